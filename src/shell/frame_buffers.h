@@ -1,0 +1,15 @@
+#pragma once
+// The show's full-screen buffers: 320 x 240 native pixels (0x00RRGGBB), rows
+// 320 pixels apart, static for the whole run and zero at start.
+
+#include <cstdint>
+
+constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_HEIGHT = 240;
+constexpr int FRAME_PIXELS = FRAME_WIDTH * FRAME_HEIGHT;  // 76,800
+
+extern uint32_t FrameBuffer[FRAME_PIXELS];           // the picture shown each frame
+extern uint32_t WorkBuffer[FRAME_PIXELS];            // scratch, previous scene's picture
+extern uint32_t SpareBuffer[FRAME_PIXELS];           // third buffer, sixth scene only
+extern uint32_t InvertedIntroPicture[FRAME_PIXELS];  // negative of IntroPictureA, made at start-up
+extern const uint32_t BlackPicture[FRAME_PIXELS];    // every byte 0

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "shell/display.h"
+#include "shell/frame_buffers.h"
+#include "shell/pixel_double.h"
+
+namespace {
+
+TEST(PixelDoubling, EachPixelFillsTwoColumnsAndOddRowsStayBlack)
+{
+    std::vector<uint32_t> frame(FRAME_PIXELS);
+    for (int i = 0; i < FRAME_PIXELS; ++i)
+        frame[i] = uint32_t(i) * 2654435761u;  // every pixel distinct, top byte used too
+
+    const int pitch = 640 * 4;
+    std::vector<uint32_t> surface(640 * 480, 0);
+    doublePixels(frame.data(), reinterpret_cast<uint8_t*>(surface.data()), pitch);
+
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint32_t expected = (y % 2 == 0) ? frame[(y / 2) * FRAME_WIDTH + x / 2] : 0u;
+            ASSERT_EQ(surface[y * 640 + x], expected) << "surface pixel " << x << "," << y;
+        }
+}
+
+TEST(PixelDoubling, HonoursALargerPitch)
+{
+    std::vector<uint32_t> frame(FRAME_PIXELS, 0x00A1B2C3);
+    const int pitchPixels = 700;
+    std::vector<uint32_t> surface(pitchPixels * 480, 0xDEADBEEF);
+    doublePixels(frame.data(), reinterpret_cast<uint8_t*>(surface.data()), pitchPixels * 4);
+    for (int y = 0; y < 480; ++y) {
+        uint32_t* row = &surface[y * pitchPixels];
+        EXPECT_EQ(row[0], y % 2 == 0 ? 0x00A1B2C3u : 0xDEADBEEFu);
+        EXPECT_EQ(row[639], y % 2 == 0 ? 0x00A1B2C3u : 0xDEADBEEFu);
+        EXPECT_EQ(row[640], 0xDEADBEEFu);  // padding past the visible row is left alone
+    }
+}
+
+// The real SDL display under the dummy video driver (set by CTest).
+TEST(Display, OpensBothKindsAt640x480AndReportsAQuitEventOnEveryCheck)
+{
+    for (bool windowed : {true, false}) {
+        ASSERT_EQ(openDisplay(windowed), 0) << displayError();
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->w, 640);
+        EXPECT_EQ(screen->h, 480);
+        EXPECT_EQ(screen->format->BitsPerPixel, 32);
+        EXPECT_EQ((screen->flags & SDL_FULLSCREEN) != 0, !windowed);
+
+        std::memset(FrameBuffer, 0, sizeof FrameBuffer);
+        FrameBuffer[0] = 0x00FF8040;
+        presentFrame(FrameBuffer);
+        EXPECT_EQ(quitRequested(), 0);
+
+        SDL_Event quit;
+        quit.type = SDL_QUIT;
+        ASSERT_EQ(SDL_PushEvent(&quit), 0);
+        EXPECT_EQ(quitRequested(), 1);
+        EXPECT_EQ(quitRequested(), 1);  // peeked, not taken: every later check sees it
+        presentFrame(FrameBuffer);
+        EXPECT_EQ(quitRequested(), 1);
+        closeDisplay();
+    }
+}
+
+}  // namespace
