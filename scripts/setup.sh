@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
     build-essential cmake pkg-config
-    libsdl1.2-dev libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
+    libsdl1.2-dev libsdl1.2-compat libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps
     clang

@@ -3,6 +3,11 @@
 # window, holds Escape, and checks the exit status and the closing line.
 set -u
 program="$1"
+# With E2E_EXPECT_SDL set, the program must load its SDL from that folder.
+if [ "$program" != --inner ] && [ -n "${E2E_EXPECT_SDL:-}" ] && ! ldd "$program" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
+    echo "FAIL: $program does not load SDL from $E2E_EXPECT_SDL" >&2
+    exit 1
+fi
 
 # Runs inside xvfb-run.
 inner() {
