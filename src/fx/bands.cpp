@@ -1,0 +1,134 @@
+#include "fx/bands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "fx/blend.h"
+#include "shell/frame_buffers.h"
+
+BandSpans BandEdges;
+
+namespace {
+
+constexpr int BAND_COUNT = 6;
+constexpr int SHADOW_OFFSET = 20;
+constexpr int NO_LEFT = 32767;
+constexpr int NO_RIGHT = -32768;
+
+inline uint32_t bandTexel(const uint32_t* texture, int u, int v)
+{
+    return texture[(v & 255) * BAND_TEXTURE_SIZE + (u & 255)];
+}
+
+}  // namespace
+
+void scanBandEdge(int xa, int ya, int xb, int yb, int ua, int va, int ub, int vb)
+{
+    if (ya > yb) {
+        std::swap(xa, xb);
+        std::swap(ya, yb);
+        std::swap(ua, ub);
+        std::swap(va, vb);
+    }
+    // 16.16 steps per row.
+    int dx = 0, du = 0, dv = 0;
+    if (ya != yb) {
+        dx = (xb - xa) * 65536 / (yb - ya);
+        du = (ub - ua) * 65536 / (yb - ya);
+        dv = (vb - va) * 65536 / (yb - ya);
+    }
+    int x = xa * 65536, u = ua * 65536, v = va * 65536;
+    for (int y = ya; y <= yb; ++y, x += dx, u += du, v += dv) {
+        if (y < 0 || y >= FRAME_HEIGHT)
+            continue;
+        const int xi = x >> 16;
+        if (xi <= BandEdges.left[y]) {
+            BandEdges.left[y] = xi;
+            BandEdges.leftU[y] = u >> 16;
+            BandEdges.leftV[y] = v >> 16;
+        }
+        if (xi >= BandEdges.right[y]) {
+            BandEdges.right[y] = xi;
+            BandEdges.rightU[y] = u >> 16;
+            BandEdges.rightV[y] = v >> 16;
+        }
+    }
+}
+
+void drawBandQuad(uint32_t* target, const int xs[4], const int ys[4], const uint32_t* texture,
+                  bool shadow)
+{
+    const uint32_t key = texture[0];
+    const int top = std::max(std::min({ys[0], ys[1], ys[2], ys[3]}), 0);
+    const int bottom = std::min(std::max({ys[0], ys[1], ys[2], ys[3]}), FRAME_HEIGHT - 1);
+    for (int y = top; y <= bottom; ++y) {
+        BandEdges.left[y] = NO_LEFT;
+        BandEdges.right[y] = NO_RIGHT;
+    }
+
+    scanBandEdge(xs[0], ys[0], xs[1], ys[1], 1, 1, 255, 1);
+    scanBandEdge(xs[1], ys[1], xs[2], ys[2], 255, 1, 255, 255);
+    scanBandEdge(xs[2], ys[2], xs[3], ys[3], 255, 255, 1, 255);
+    scanBandEdge(xs[3], ys[3], xs[0], ys[0], 1, 255, 1, 1);
+
+    for (int y = top; y <= bottom; ++y) {
+        const int left = BandEdges.left[y], right = BandEdges.right[y];
+        if (left > right)
+            continue;
+        uint32_t* row = target + y * FRAME_WIDTH;
+        // 16.16 walk across the span. The u step is a hair longer than the v
+        // step (65556 rather than 65536), as the bands have always been drawn.
+        int du = 0, dv = 0;
+        if (left != right) {
+            du = (BandEdges.rightU[y] - BandEdges.leftU[y]) * 65556 / (right - left);
+            dv = (BandEdges.rightV[y] - BandEdges.leftV[y]) * 65536 / (right - left);
+        }
+        // Clip the span to the frame's columns, walking the texture to the first
+        // visible column as if the hidden part had been drawn.
+        const int first = std::max(left, 0);
+        const int last = std::min(right, FRAME_WIDTH - 1);
+        if (first > last)
+            continue;
+        int u = int(BandEdges.leftU[y] * int64_t(65536) + int64_t(du) * (first - left));
+        int v = int(BandEdges.leftV[y] * int64_t(65536) + int64_t(dv) * (first - left));
+        for (int x = first; x <= last; ++x, u += du, v += dv) {
+            const uint32_t texel = bandTexel(texture, u >> 16, v >> 16);
+            if (texel == key)
+                continue;
+            row[x] = shadow ? (row[x] >> 1) & 0x7F7F7F : texel;
+        }
+    }
+}
+
+void drawBands(uint32_t* target, int t, const uint32_t* background, const uint32_t* textureUp,
+               const uint32_t* textureDown)
+{
+    if (background != target)
+        std::memcpy(target, background, FRAME_PIXELS * sizeof(uint32_t));
+
+    int phase = t % 700;
+    if (phase < 0)
+        phase += 700;
+    const bool up = phase <= 349;
+    const uint32_t* texture = up ? textureUp : textureDown;
+    const int s = up ? -phase : phase;
+
+    for (int i = 0; i < BAND_COUNT; ++i) {
+        const int a = int(128 * std::cos(0.05 * phase + i));  // half width; negative mirrors
+        const int xc = 36 * i + 58;
+        const int ym = (s + 300 * i + 1000000) % 512;
+        int xs[4] = {xc - a, xc + a, xc + a, xc - a};
+        const int ys[4] = {ym - 256, ym - 256, ym, ym};
+        drawBandQuad(target, xs, ys, texture, true);
+        for (int& x : xs)
+            x += SHADOW_OFFSET;
+        drawBandQuad(target, xs, ys, texture, false);
+    }
+
+    const int half = phase % 350;
+    if (half <= 15)
+        crossfade(background, target, target, FRAME_PIXELS, 16 * half);
+    else if (half > 333)
+        crossfade(target, background, target, FRAME_PIXELS, 16 * (half - 334));
+}
