@@ -92,11 +92,15 @@ void drawBandQuad(uint32_t* target, const int xs[4], const int ys[4], const uint
             continue;
         int u = int(BandEdges.leftU[y] * int64_t(65536) + int64_t(du) * (first - left));
         int v = int(BandEdges.leftV[y] * int64_t(65536) + int64_t(dv) * (first - left));
+        // Key texels write the pixel back unchanged, chosen by a mask rather
+        // than a branch: a texture's see-through texels follow no pattern a
+        // branch predictor could learn.
         for (int x = first; x <= last; ++x, u += du, v += dv) {
             const uint32_t texel = bandTexel(texture, u >> 16, v >> 16);
-            if (texel == key)
-                continue;
-            row[x] = shadow ? (row[x] >> 1) & 0x7F7F7F : texel;
+            const uint32_t p = row[x];
+            const uint32_t drawn = shadow ? (p >> 1) & 0x7F7F7F : texel;
+            const uint32_t keep = uint32_t(texel == key) - 1u;  // all ones unless see-through
+            row[x] = (drawn & keep) | (p & ~keep);
         }
     }
 }

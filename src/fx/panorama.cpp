@@ -34,8 +34,10 @@ void drawPanorama(uint32_t* target, int t, const uint32_t* front, const uint32_t
         const int* row = rowTable[y];
         uint32_t* out = target + y * FRAME_WIDTH;
         for (int x = 0; x < FRAME_WIDTH; ++x) {
-            uint32_t p = front[row[x] + frontColumn[x]];
-            out[x] = p == key ? back[row[x] + backColumn[x]] : p;
+            // Both layers are read so that the choice is a select, not a branch.
+            const uint32_t p = front[row[x] + frontColumn[x]];
+            const uint32_t b = back[row[x] + backColumn[x]];
+            out[x] = p == key ? b : p;
         }
     }
 }
