@@ -1,0 +1,83 @@
+// Linear edge walk: x and the active attributes as 16.16 / 8.16 integers
+// stepped once per scan line, 256/depth as a float beside them.
+
+#include "raster/edge_tables.h"
+#include "raster/edge_walkers.h"
+#include "raster/fixed_point.h"
+#include "raster/render_mode.h"
+
+void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
+{
+    const PolygonVertex* top = &a;
+    const PolygonVertex* bottom = &b;
+    EdgeRow* table = rightEdges;
+    if (!(a.y <= b.y)) {
+        top = &b;
+        bottom = &a;
+        table = leftEdges;
+    }
+
+    // Corners in 1/256 row; the edge covers rows first .. end - 1.
+    const int32_t yt = truncToInt(top->y);
+    const int32_t yb = truncToInt(bottom->y);
+    int first = yt >> 8;
+    int end = yb >> 8;
+    if (first == end)
+        return;
+
+    // Rows take the value at their lower boundary: step down from the top
+    // corner to the next row boundary, except on edges shorter than a row.
+    const float dy = bottom->y - top->y;
+    const int32_t pre = dy <= 255.0f ? 0 : (yt & 255) - 256;
+
+    // Values and per-row steps: x in 16.16, the others attribute * 256 (8.16).
+    const int words = renderSelection.integerWords;
+    int32_t value[8];
+    int32_t step[8];
+    for (int j = 0; j < words; ++j) {
+        const int k = activeAttributes.list[j];
+        const float t = vertexAttribute(*top, k);
+        const float d = vertexAttribute(*bottom, k) - t;
+        step[j] = truncToInt(d * 65536.0f / dy);
+        value[j] = truncToInt(t * 256.0f - float((int64_t(pre) * step[j]) >> 8));
+    }
+
+    // 256/depth per row, a float (larger is nearer).
+    const bool depth = renderSelection.depth;
+    float z = 0.0f;
+    float zstep = 0.0f;
+    if (depth) {
+        if (!(top->depth > 0.0f) || !(bottom->depth > 0.0f))
+            return;
+        z = 256.0f / top->depth;
+        zstep = (65536.0f / bottom->depth - z * 256.0f) / dy;
+        z -= float(pre) * zstep / 256.0f;
+    }
+
+    const int height = rasterState.height;
+    if (end > height) {
+        if (first > height - 1)
+            return;
+        end = height;
+    }
+    if (first < 0) {
+        if (end <= 0)
+            return;
+        for (int j = 0; j < words; ++j)
+            value[j] = wrapSub(value[j], wrapMul(first, step[j]));
+        z -= float(first) * zstep;
+        first = 0;
+    }
+
+    for (int r = first; r < end; ++r) {
+        EdgeRow& row = table[r];
+        for (int j = 0; j < words; ++j) {
+            row.word[j] = value[j];
+            value[j] = wrapAdd(value[j], step[j]);
+        }
+        if (depth) {
+            setEdgeFloat(row, words, z);
+            z += zstep;
+        }
+    }
+}
