@@ -19,6 +19,7 @@
 #include "raster/fixed_point.h"
 #include "raster/raster_state.h"
 #include "raster/shade_table.h"
+#include "raster/texture.h"
 
 // One scan line's span after clipping to the target.
 struct Span {
@@ -120,11 +121,11 @@ inline uint32_t texelHigh(uint32_t u, uint32_t v)  // pair 2 of packed words
 
 inline const uint32_t* texels32(const Texture* texture)
 {
-    return reinterpret_cast<const uint32_t*>(texture);  // a Texture is its first texel
+    return textureTexels32(texture);
 }
 inline const uint8_t* texels8(const Texture* texture)
 {
-    return reinterpret_cast<const uint8_t*>(texture);
+    return textureTexels8(texture);
 }
 
 // The ShadeTable row of an 8.8 shade.

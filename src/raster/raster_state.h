@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct Texture;  // 256 x 256 texels; see raster/texture.h
+struct Texture;  // 256 x 256 texels (raster/texture.h)
 
 // Mode word bits: a material's render flags select a filler (render_mode.h).
 constexpr int MODE_FLAT = 0x001;         // one colour for the whole polygon
