@@ -99,29 +99,50 @@ void Memcpy(benchmark::State& state)
 }
 BENCHMARK(Memcpy);
 
+// The blends on each vector path (argument: 3 = AVX-512, 2 = AVX2, 1 = SSE2,
+// 0 = tables only); the scenes use the widest one the processor has.
+bool chooseBlendPath(benchmark::State& state)
+{
+    static const BlendPath widest = blendPath();
+    const auto path = BlendPath(state.range(0));
+    if (int(path) > int(widest) || !setBlendPath(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return false;
+    }
+    return true;
+}
+
 void Crossfade(benchmark::State& state)
 {
     Pictures& p = pictures();
+    const BlendPath widest = blendPath();
+    if (!chooseBlendPath(state))
+        return;
     int w = 0;
     for (auto _ : state) {
         crossfade(p.introA.data(), p.introB.data(), p.frame.data(), PIXELS, w);
         w = (w + 1) & 255;
         benchmark::ClobberMemory();
     }
+    setBlendPath(widest);
 }
-BENCHMARK(Crossfade);
+BENCHMARK(Crossfade)->Arg(3)->Arg(2)->Arg(1)->Arg(0);
 
 void AddWeighted(benchmark::State& state)
 {
     Pictures& p = pictures();
+    const BlendPath widest = blendPath();
+    if (!chooseBlendPath(state))
+        return;
     int w = 0;
     for (auto _ : state) {
         addWeighted(p.frame.data(), p.overlay.data(), p.frame.data(), PIXELS, 255, w);
         w = (w + 1) & 255;
         benchmark::ClobberMemory();
     }
+    setBlendPath(widest);
 }
-BENCHMARK(AddWeighted);
+BENCHMARK(AddWeighted)->Arg(3)->Arg(2)->Arg(1)->Arg(0);
 
 void BlurRows(benchmark::State& state)
 {

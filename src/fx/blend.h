@@ -13,3 +13,11 @@ void crossfade(const void* first, const void* second, void* destination, int pix
 // rounded down and the sum saturated to 0..255. 255 keeps a picture as it is.
 void addWeighted(const void* first, const void* second, void* destination, int pixelCount,
                  int firstWeight, int secondWeight);
+
+// The widest vector path the processor has is used; tests and benchmarks can
+// choose a narrower one. Every path gives the same bytes.
+enum class BlendPath { Tables, Sse2, Avx2, Avx512 };
+
+// Chooses a path; false (and no change) when the processor lacks it.
+bool setBlendPath(BlendPath path);
+BlendPath blendPath();

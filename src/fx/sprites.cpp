@@ -2,20 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "shell/frame_buffers.h"
 
 namespace {
 
-// a + b per byte, held at 255.
+// a + b per byte, held at 255, four bytes at once: the low seven bits of each
+// byte add without crossing into the next byte, the top bits are put back by
+// exclusive or, and a byte whose sum carried out of bit 7 is filled with ones.
 inline uint32_t addSaturated(uint32_t a, uint32_t b)
 {
-    uint32_t sum = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        uint32_t s = ((a >> shift) & 255) + ((b >> shift) & 255);
-        sum |= std::min(s, 255u) << shift;
-    }
-    return sum;
+    const uint32_t low = (a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu);
+    const uint32_t sum = low ^ ((a ^ b) & 0x80808080u);
+    const uint32_t carry = ((a & b) | ((a | b) & ~sum)) & 0x80808080u;
+    return sum | ((carry >> 7) * 0xFFu);
 }
 
 }  // namespace

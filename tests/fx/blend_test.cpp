@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fx/blend.h"
 #include "fx_fixtures.h"
@@ -124,8 +125,24 @@ TEST(Blend, NoByteBeyondTheCountIsWritten)
     addWeighted(a.data(), b.data(), out.data(), -1, 90, 90);
 }
 
+// Runs a check once for every blend path the processor has, then goes back
+// to the widest.
+template <typename Check>
+void onEveryPath(Check check)
+{
+    const BlendPath widest = blendPath();
+    for (BlendPath path : {BlendPath::Tables, BlendPath::Sse2, BlendPath::Avx2, BlendPath::Avx512}) {
+        if (!setBlendPath(path))
+            continue;
+        SCOPED_TRACE("path " + std::to_string(int(path)));
+        check();
+    }
+    setBlendPath(widest);
+}
+
 TEST(Blend, CrossfadeMatchesThePlainDefinition)
 {
+    onEveryPath([] {
     for (int round = 0; round < 12; ++round) {
         const int count = 1000 + 13 * round;
         const int offset = round % 4;  // byte offsets: unaligned buffers
@@ -138,10 +155,12 @@ TEST(Blend, CrossfadeMatchesThePlainDefinition)
                     << "byte " << k << " weight " << weight;
         }
     }
+    });
 }
 
 TEST(Blend, AddWeightedMatchesThePlainDefinition)
 {
+    onEveryPath([] {
     const std::pair<int, int> weights[] = {{255, 0},   {255, 255}, {256, 200}, {250, 209}, {80, 0},
                                            {0, 160},   {257, 257}, {258, 1},   {-40, 300}, {1, 1},
                                            {160, 123}, {511, -3}};
@@ -156,4 +175,29 @@ TEST(Blend, AddWeightedMatchesThePlainDefinition)
                     << "byte " << k << " weights " << wa << ", " << wb;
         }
     }
+    });
+}
+
+TEST(Blend, EveryWeightAndByteValue)
+{
+    // Every byte value on both sides, for each weight up to 520: the vector
+    // paths' exact division by 255 holds for each. (The two terms are worked
+    // out apart, so every value on each side suffices.)
+    constexpr int BYTES = 4096;
+    std::vector<unsigned char> a(BYTES), b(BYTES), out(BYTES);
+    for (int i = 0; i < BYTES; ++i)
+        a[i] = uint8_t(i), b[i] = uint8_t(i * 37 + 11);
+    onEveryPath([&] {
+        for (int w = 0; w <= 520; ++w) {
+            const int other = (w * 7 + 3) % 530;
+            addWeighted(a.data(), b.data(), out.data(), BYTES / 4, w, other);
+            for (int k = 0; k < BYTES; ++k)
+                ASSERT_EQ(out[k], referenceAddWeighted(a[k], b[k], w, other)) << w << " " << other << " " << k;
+            if (w <= 255) {
+                crossfade(a.data(), b.data(), out.data(), BYTES / 4, w);
+                for (int k = 0; k < BYTES; ++k)
+                    ASSERT_EQ(out[k], referenceCrossfade(a[k], b[k], w)) << w << " " << k;
+            }
+        }
+    });
 }
