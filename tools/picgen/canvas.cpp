@@ -18,6 +18,10 @@ namespace {
 
 uint8_t ditherChannel(float v, uint32_t x, uint32_t y, uint32_t channel, uint32_t seed)
 {
+    // Black stays exactly black: pictures that are added onto others must
+    // add nothing where they are dark.
+    if (v <= 0.0f)
+        return 0;
     // Triangular noise: the sum of two uniform values, -1..1 steps.
     float n = hashUnit(x, y, channel * 2 + 0, seed) + hashUnit(x, y, channel * 2 + 1, seed) - 1.0f;
     float q = std::floor(v * 255.0f + 0.5f + n);

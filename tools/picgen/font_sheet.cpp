@@ -27,6 +27,7 @@ namespace {
 constexpr int OVERSAMPLE = 4;
 constexpr float OUTLINE_RADIUS = 1.6f;
 constexpr float MARGIN = 2.0f;  // room kept for the outline inside each rectangle
+constexpr float LIFT = 1.5f;    // letters stand this far above the bottom of the baseline row
 
 const Rgb FILL_TOP = hexColour(0xF6F0FF);
 const Rgb FILL_BOTTOM = hexColour(0xB9A6F2);
@@ -145,8 +146,12 @@ bool drawFontSheet(const std::string& fontPath, Bytes8& sheet)
         }
         Ink ink = inkOf(glyph);
         const float base = float(g->baseline) + 1.0f;  // bottom edge of the baseline row
-        const float roomAbove = base - float(g->y0) - MARGIN;
-        const float roomBelow = float(g->y1) + 1.0f - base - MARGIN;
+        // Every band sets its letters a little above the pen's baseline row,
+        // so that the outline under a capital still lies inside its rectangle
+        // and all bands agree on where a letter stands.
+        const float lift = LIFT;
+        const float roomAbove = base - lift - float(g->y0) - MARGIN;
+        const float roomBelow = float(g->y1) + 1.0f - (base - lift) - MARGIN;
         const float rectWidth = float(g->x1 - g->x0 + 1);
 
         VerticalFit fit;
@@ -164,14 +169,6 @@ bool drawFontSheet(const std::string& fontPath, Bytes8& sheet)
             if (need > room)
                 fit.lowerScale = room / ink.below;
         }
-        // Sit baseline glyphs just above the rectangle's bottom when there is
-        // no room below the baseline (the outline needs a row or two).
-        float lift = 0;
-        if (ink.below <= 0.5f && roomBelow < 0)
-            lift = -roomBelow;
-        if (ink.below > 0.5f && roomBelow < 0.5f)
-            lift = 0.5f - roomBelow;
-
         float xScale = std::min(fit.scale, (rectWidth - 2 * MARGIN) / (ink.right - ink.left));
         float inkWidth = (ink.right - ink.left) * xScale;
         float startX = float(g->x0) + (rectWidth - inkWidth) * 0.5f;
