@@ -1,0 +1,8 @@
+#include "shell/music_position.h"
+
+#include "sound/player.h"
+
+unsigned musicPosition()
+{
+    return playerPosition();
+}

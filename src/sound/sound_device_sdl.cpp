@@ -1,0 +1,122 @@
+// The two sound devices over SDL 1.2, device selection and the music clock.
+
+#include "sound/sound_device.h"
+
+#include <SDL.h>
+
+#include "sound/device_menu.h"
+#include "sound/mixer.h"
+#include "sound/music_feed.h"
+#include "sound/player.h"
+#include "sound/silent_pacer.h"
+#include "sound/voice_control.h"
+
+int soundMode = SOUND_SILENT;
+const char* activeDeviceName = "";
+const char* soundError = "";
+
+namespace {
+
+MusicFeed feed;
+SilentPacer pacer;
+
+void nothing() {}
+
+void prepareSdlAudio()
+{
+    initMixer(OUTPUT_RATE);
+}
+
+void closeSdlAudio()
+{
+    SDL_CloseAudio();
+}
+
+const SoundDevice SDL_AUDIO_DEVICE = {
+    "SDL audio", prepareSdlAudio, nothing, nothing, closeSdlAudio, nothing,
+};
+
+const SoundDevice SILENT_DEVICE = {
+    "Super Kiv NoSound Device 2.0c", nothing, nothing, nothing, nothing, nothing,
+};
+
+const SoundDevice* activeDevice = nullptr;
+
+bool openSdlAudio(int mode)
+{
+    SDL_AudioSpec desired = {};
+    desired.freq = OUTPUT_RATE;
+    desired.format = mode == SOUND_8BIT ? AUDIO_U8 : AUDIO_S16SYS;
+    desired.channels = 1;
+    desired.samples = BUFFER_SAMPLES;
+    desired.callback = audioCallback;
+    desired.userdata = nullptr;
+    // No obtained spec: SDL converts, so the callback always sees this format.
+    return SDL_OpenAudio(&desired, nullptr) == 0;
+}
+
+}  // namespace
+
+int selectSoundDevice()
+{
+    int mode = chooseSoundMode(SOUND_DEVICE_ANSWER, stdin, stdout);
+    if (mode < 0)
+        return 0;
+    if (mode == SOUND_SILENT) {
+        activeDevice = &SILENT_DEVICE;
+    } else {
+        if (!openSdlAudio(mode)) {
+            soundError = "SDL audio error";
+            return 0;
+        }
+        activeDevice = &SDL_AUDIO_DEVICE;
+    }
+    soundMode = mode;
+    activeDeviceName = activeDevice->name;
+    installVoiceControl(&MIXER_VOICE_CONTROL);
+    feed = MusicFeed{};
+    activeDevice->prepare();
+    activeVoiceControl->setAmplification(64);
+    activeDevice->start();
+    return 1;
+}
+
+void startMusicClock(int ticksPerSecond)
+{
+    uint32_t period = uint32_t(1000 / (ticksPerSecond > 0 ? ticksPerSecond : 1));
+    if (soundMode == SOUND_SILENT) {
+        SDL_Init(SDL_INIT_TIMER);
+        startPacer(pacer, SDL_GetTicks(), period);
+        SDL_SetTimer(period, silentTick);
+    } else {
+        SDL_PauseAudio(0);
+    }
+}
+
+void stopMusic()
+{
+    if (soundMode == SOUND_SILENT) {
+        SDL_SetTimer(0, nullptr);
+    } else if (activeDevice) {
+        activeDevice->halt();
+        activeDevice->close();
+    }
+}
+
+void audioCallback(void*, uint8_t* stream, int length)
+{
+    if (soundMode == SOUND_16BIT)
+        feedMusic(feed, stream, length / 2, 1);
+    else
+        feedMusic(feed, stream, length, 0);
+}
+
+uint32_t silentTick(uint32_t)
+{
+    uint32_t next = 0;
+    for (int n = pacerTicksDue(pacer, SDL_GetTicks(), &next); n > 0; --n) {
+        playerTick();
+        updateInstrumentTicks();
+    }
+    return next;
+}
