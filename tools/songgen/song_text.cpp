@@ -2,6 +2,7 @@
 
 #include "notes.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -99,7 +100,15 @@ public:
             s.params[w[i].substr(0, eq)] = w[i].substr(eq + 1);
         }
         int home = sampleHomeNote(s);
-        if (home < 0) throw SongError(line, "bad home note");
+        if (home < 0) {
+            std::vector<std::string> known = recipeNames();
+            if (std::find(known.begin(), known.end(), s.recipe) == known.end()) {
+                std::string list;
+                for (const std::string& k : known) list += " " + k;
+                throw SongError(line, "unknown recipe '" + s.recipe + "' (known:" + list + ")");
+            }
+            throw SongError(line, "bad home note");
+        }
         sampleIds[s.name] = s.slot;
         sampleHome[s.slot] = home;
         song.samples.push_back(s);
