@@ -174,13 +174,20 @@ public:
             for (const std::string& tok : splitWords(text)) parseToken(tok, p.sample, p.cells, l);
         // release: an effect (usually a volume slide) on the empty row before
         // each note, so that held notes fade instead of being cut off
+        // (a vibrato there becomes vibrato + volume slide, 6xy)
         if (release >= 0)
-            for (size_t i = 1; i < p.cells.size(); ++i)
-                if (p.cells[i].note >= 0 && isEmpty(p.cells[i - 1])) {
-                    p.cells[i - 1].fx = release >> 8;
-                    p.cells[i - 1].param = release & 0xFF;
-                    p.cells[i - 1].hasFx = true;
+            for (size_t i = 1; i < p.cells.size(); ++i) {
+                Cell& before = p.cells[i - 1];
+                if (p.cells[i].note < 0) continue;
+                if (isEmpty(before)) {
+                    before.fx = release >> 8;
+                    before.param = release & 0xFF;
+                    before.hasFx = true;
+                } else if (before.note < 0 && before.hasFx && before.fx == 4 && (release >> 8) == 0xA) {
+                    before.fx = 6;
+                    before.param = release & 0xFF;
                 }
+            }
         phrases[p.name] = p;
     }
 
