@@ -95,12 +95,19 @@ void drawBandQuad(uint32_t* target, const int xs[4], const int ys[4], const uint
         // Key texels write the pixel back unchanged, chosen by a mask rather
         // than a branch: a texture's see-through texels follow no pattern a
         // branch predictor could learn.
-        for (int x = first; x <= last; ++x, u += du, v += dv) {
-            const uint32_t texel = bandTexel(texture, u >> 16, v >> 16);
+        auto put = [&](int x, uint32_t texel) {
             const uint32_t p = row[x];
             const uint32_t drawn = shadow ? (p >> 1) & 0x7F7F7F : texel;
             const uint32_t keep = uint32_t(texel == key) - 1u;  // all ones unless see-through
             row[x] = (drawn & keep) | (p & ~keep);
+        };
+        if (dv == 0) {  // a level span (every band's): one texture row
+            const uint32_t* line = texture + ((v >> 16) & 255) * BAND_TEXTURE_SIZE;
+            for (int x = first; x <= last; ++x, u += du)
+                put(x, line[(u >> 16) & 255]);
+        } else {
+            for (int x = first; x <= last; ++x, u += du, v += dv)
+                put(x, bandTexel(texture, u >> 16, v >> 16));
         }
     }
 }

@@ -203,3 +203,25 @@ TEST_F(Bands, MatchPlainDefinition)
     for (int t : {15, 16, 333, 334, 349, 350, 365, 366, 683, 684, 699})
         ASSERT_EQ(draw(t), referenceBands(t, background, up, down)) << "t " << t;
 }
+
+TEST_F(Bands, AnyQuadMatchesThePlainDefinition)
+{
+    // Slanted and twisted quads too, not only the level bands drawBands makes.
+    std::mt19937 rng(57);
+    for (int round = 0; round < 120; ++round) {
+        int xs[4], ys[4];
+        for (int i = 0; i < 4; ++i) {
+            xs[i] = int(rng() % 500) - 90;
+            ys[i] = int(rng() % 400) - 80;
+        }
+        const bool shadow = round % 3 == 0;
+        std::vector<uint32_t> buffer(GUARD + W * H + GUARD, 0xA5A5A5A5);
+        std::copy(background.begin(), background.end(), buffer.begin() + GUARD);
+        drawBandQuad(buffer.data() + GUARD, xs, ys, up.data(), shadow);
+        std::vector<uint32_t> expected = background;
+        referenceQuad(expected, xs, ys, up, shadow);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin() + GUARD)) << "round " << round;
+        ASSERT_TRUE(std::all_of(buffer.begin(), buffer.begin() + GUARD, [](uint32_t p) { return p == 0xA5A5A5A5; }));
+        ASSERT_TRUE(std::all_of(buffer.end() - GUARD, buffer.end(), [](uint32_t p) { return p == 0xA5A5A5A5; }));
+    }
+}
