@@ -1,0 +1,194 @@
+// Handing the sorted faces to the rasteriser: texture slots, corner
+// attributes, near-plane clipping and one drawPolygon per face.
+#include "raster/draw_polygon.h"
+#include "raster/raster_state.h"
+#include "raster/render_mode.h"
+#include "scene3d/projection.h"
+#include "scene3d/render_scene.h"
+
+const uint32_t* sortedPolygons = nullptr;
+
+namespace {
+
+// Attributes a material's base flags (its flags without 0x001, 0x040, 0x080,
+// 0x100 and 0x200) put on the corners.
+constexpr int USES_SHADE = 1;
+constexpr int USES_TEXTURE = 2;
+constexpr int USES_ENVIRONMENT = 4;
+constexpr int USES_DEPTH = 8;
+
+int baseAttributes(uint32_t base)
+{
+    switch (base) {
+    case 2: return USES_SHADE;
+    case 4: return USES_TEXTURE;
+    case 6: return USES_SHADE | USES_TEXTURE;
+    case 8: return USES_ENVIRONMENT;
+    case 12:
+    case 16: return USES_TEXTURE | USES_ENVIRONMENT;
+    default: return 0;
+    }
+}
+
+// One corner before clipping: its view position and its attributes.
+struct Corner {
+    float x, y, z;
+    PolygonVertex vertex;
+};
+
+float clipScaleX, clipScaleY;  // screen units per view unit on the near plane
+
+Corner makeCorner(const SceneObject& object, int slot, bool back, int uses)
+{
+    const int v = object.faces[slot];
+    const float* view = object.viewVertices + 3 * v;
+    Corner c = {view[0], view[1], view[2], {}};
+    PolygonVertex& p = c.vertex;
+    if (uses & USES_SHADE)
+        p.shade = shadeIntensity(&object, slot);
+    if (uses & USES_TEXTURE) {
+        // An object without mapping (a texture given to a mesh that has no
+        // coordinates) gets coordinate 0 everywhere.
+        if (object.mapping) {
+            p.texU = object.mapping[2 * v];
+            p.texV = object.mapping[2 * v + 1];
+        }
+    }
+    if (uses & USES_ENVIRONMENT) {
+        if (!back && object.viewNormals) {
+            p.envU = object.viewNormals[3 * v] + ENV_CENTRE;
+            p.envV = ENV_CENTRE - object.viewNormals[3 * v + 1];
+        } else if (back && object.normals) {
+            p.envU = ENV_CENTRE - object.normals[3 * v];
+            p.envV = object.normals[3 * v + 1] + ENV_CENTRE;
+        } else {
+            p.envU = p.envV = ENV_CENTRE;
+        }
+    }
+    if (uses & USES_DEPTH)
+        p.depth = -view[2];
+    p.x = object.screenVertices[2 * v];
+    p.y = object.screenVertices[2 * v + 1];
+    return c;
+}
+
+// The point where the edge from b (behind the near plane) to f (in front)
+// crosses it, with the attributes the base uses interpolated.
+PolygonVertex nearPlaneCorner(const Corner& b, const Corner& f, int uses)
+{
+    const float t = (b.z - NEAR_Z) / (b.z - f.z);
+    const float x = b.x + t * (f.x - b.x);
+    const float y = b.y + t * (f.y - b.y);
+    PolygonVertex p = {};
+    p.x = float(projectionWidth * 128) + x * clipScaleX;
+    p.y = float(projectionHeight * 128) - y * clipScaleY;
+    auto lerp = [t](float from, float to) { return from + t * (to - from); };
+    if (uses & USES_TEXTURE) {
+        p.texU = lerp(b.vertex.texU, f.vertex.texU);
+        p.texV = lerp(b.vertex.texV, f.vertex.texV);
+    }
+    if (uses & USES_ENVIRONMENT) {
+        p.envU = lerp(b.vertex.envU, f.vertex.envU);
+        p.envV = lerp(b.vertex.envV, f.vertex.envV);
+    }
+    if (uses & USES_SHADE)
+        p.shade = lerp(b.vertex.shade, f.vertex.shade);
+    if (uses & USES_DEPTH)
+        p.depth = lerp(b.vertex.depth, f.vertex.depth);
+    return p;
+}
+
+// Replaces each run of corners behind the near plane by two corners on the
+// plane, A on the edge into the run and B on the edge out of it. Returns the
+// corner count, which may exceed 4 (the polygon is then not drawn).
+int clipNearPlane(const Corner* corners, int n, int uses, PolygonVertex* out)
+{
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const Corner& c = corners[i];
+        if (c.z <= NEAR_Z) {
+            out[count++] = c.vertex;
+            continue;
+        }
+        const Corner& before = corners[(i + n - 1) % n];
+        const Corner& after = corners[(i + 1) % n];
+        if (before.z <= NEAR_Z)
+            out[count++] = nearPlaneCorner(c, before, uses);
+        if (after.z <= NEAR_Z)
+            out[count++] = nearPlaneCorner(c, after, uses);
+    }
+    return count;
+}
+
+}  // namespace
+
+void drawCollectedPolygons()
+{
+    constexpr float INVERSE_NEAR = -9.505703201284632e-05f;  // the float nearest -1/10520
+    clipScaleX = float(-projectionWidth * 192) * INVERSE_NEAR;
+    clipScaleY = float(-projectionHeight * perspectiveFactor) * INVERSE_NEAR;
+    const bool depthBuffer = getDepthBuffer() != nullptr;
+    if (!sortedPolygons)
+        return;
+    for (int entry = polygonCount - 1; entry >= 0; --entry) {
+        const uint32_t index = sortedPolygons[2 * entry + 1];
+        const SceneObject& object = *polygonList.object[index];
+        const int32_t faceRef = polygonList.faceRef[index];
+        const uint32_t flags = object.renderFlags;
+        const int mode = int((flags | (depthBuffer ? MODE_ZBUFFER : 0)) & ~uint32_t(MODE_TWOSIDED));
+        if (setRenderMode(mode) == 1)
+            continue;
+        const uint32_t base = flags & ~0x3C1u;
+        switch (base) {
+        case 4:
+        case 6:
+        case 32: setRasterTexture(object.texture, 1); break;
+        case 8: setRasterTexture(object.environmentTexture, 1); break;
+        case 12:
+            setRasterTexture(object.environmentTexture, 2);
+            setRasterTexture(object.texture, 1);
+            break;
+        case 16:
+            setRasterTexture(object.bumpTexture, 3);
+            setRasterTexture(object.environmentTexture, 2);
+            setRasterTexture(object.texture, 1);
+            break;
+        default: break;
+        }
+        const bool back = faceRef < 0;
+        const int slot = back ? ~faceRef : faceRef;
+        if (back && object.backTexture)
+            setRasterTexture(object.backTexture, 1);
+
+        int uses = baseAttributes(base);
+        if (depthBuffer || (flags & MODE_PERSPECTIVE))
+            uses |= USES_DEPTH;
+        static constexpr int FRONT_ORDER[4] = {0, 1, 2, 3};
+        static constexpr int BACK_ORDER[4] = {2, 1, 0, 3};
+        const int* order = back ? BACK_ORDER : FRONT_ORDER;
+        Corner corners[4];
+        int n = 0;
+        bool crosses = false;
+        for (int k = 0; k < 4; ++k) {
+            const int cornerSlot = slot + order[k];
+            if (object.faces[cornerSlot] == -1)
+                break;
+            corners[n] = makeCorner(object, cornerSlot, back, uses);
+            crosses = crosses || corners[n].z > NEAR_Z;
+            ++n;
+        }
+        PolygonVertex vertices[8];
+        int count = n;
+        if (crosses) {
+            count = clipNearPlane(corners, n, uses, vertices);
+            if (count > 4)
+                continue;
+        } else {
+            for (int k = 0; k < n; ++k)
+                vertices[k] = corners[k].vertex;
+        }
+        if (flags & MODE_FLAT)
+            vertices[0].shade = shadeIntensity(&object, slot);
+        drawPolygon(count, vertices, object.colour);
+    }
+}
