@@ -3,6 +3,7 @@
 #include "raster/draw_polygon.h"
 #include "raster/raster_state.h"
 #include "raster/render_mode.h"
+#include "scene3d/near_clip.h"
 #include "scene3d/projection.h"
 #include "scene3d/render_scene.h"
 
@@ -12,11 +13,6 @@ namespace {
 
 // Attributes a material's base flags (its flags without 0x001, 0x040, 0x080,
 // 0x100 and 0x200) put on the corners.
-constexpr int USES_SHADE = 1;
-constexpr int USES_TEXTURE = 2;
-constexpr int USES_ENVIRONMENT = 4;
-constexpr int USES_DEPTH = 8;
-
 int baseAttributes(uint32_t base)
 {
     switch (base) {
@@ -30,19 +26,11 @@ int baseAttributes(uint32_t base)
     }
 }
 
-// One corner before clipping: its view position and its attributes.
-struct Corner {
-    float x, y, z;
-    PolygonVertex vertex;
-};
-
-float clipScaleX, clipScaleY;  // screen units per view unit on the near plane
-
-Corner makeCorner(const SceneObject& object, int slot, bool back, int uses)
+ClipCorner makeCorner(const SceneObject& object, int slot, bool back, int uses)
 {
     const int v = object.faces[slot];
     const float* view = object.viewVertices + 3 * v;
-    Corner c = {view[0], view[1], view[2], {}};
+    ClipCorner c = {view[0], view[1], view[2], {}};
     PolygonVertex& p = c.vertex;
     if (uses & USES_SHADE)
         p.shade = shadeIntensity(&object, slot);
@@ -72,61 +60,10 @@ Corner makeCorner(const SceneObject& object, int slot, bool back, int uses)
     return c;
 }
 
-// The point where the edge from b (behind the near plane) to f (in front)
-// crosses it, with the attributes the base uses interpolated.
-PolygonVertex nearPlaneCorner(const Corner& b, const Corner& f, int uses)
-{
-    const float t = (b.z - NEAR_Z) / (b.z - f.z);
-    const float x = b.x + t * (f.x - b.x);
-    const float y = b.y + t * (f.y - b.y);
-    PolygonVertex p = {};
-    p.x = float(projectionWidth * 128) + x * clipScaleX;
-    p.y = float(projectionHeight * 128) - y * clipScaleY;
-    auto lerp = [t](float from, float to) { return from + t * (to - from); };
-    if (uses & USES_TEXTURE) {
-        p.texU = lerp(b.vertex.texU, f.vertex.texU);
-        p.texV = lerp(b.vertex.texV, f.vertex.texV);
-    }
-    if (uses & USES_ENVIRONMENT) {
-        p.envU = lerp(b.vertex.envU, f.vertex.envU);
-        p.envV = lerp(b.vertex.envV, f.vertex.envV);
-    }
-    if (uses & USES_SHADE)
-        p.shade = lerp(b.vertex.shade, f.vertex.shade);
-    if (uses & USES_DEPTH)
-        p.depth = lerp(b.vertex.depth, f.vertex.depth);
-    return p;
-}
-
-// Replaces each run of corners behind the near plane by two corners on the
-// plane, A on the edge into the run and B on the edge out of it. Returns the
-// corner count, which may exceed 4 (the polygon is then not drawn).
-int clipNearPlane(const Corner* corners, int n, int uses, PolygonVertex* out)
-{
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const Corner& c = corners[i];
-        if (c.z <= NEAR_Z) {
-            out[count++] = c.vertex;
-            continue;
-        }
-        const Corner& before = corners[(i + n - 1) % n];
-        const Corner& after = corners[(i + 1) % n];
-        if (before.z <= NEAR_Z)
-            out[count++] = nearPlaneCorner(c, before, uses);
-        if (after.z <= NEAR_Z)
-            out[count++] = nearPlaneCorner(c, after, uses);
-    }
-    return count;
-}
-
 }  // namespace
 
 void drawCollectedPolygons()
 {
-    constexpr float INVERSE_NEAR = -9.505703201284632e-05f;  // the float nearest -1/10520
-    clipScaleX = float(-projectionWidth * 192) * INVERSE_NEAR;
-    clipScaleY = float(-projectionHeight * perspectiveFactor) * INVERSE_NEAR;
     const bool depthBuffer = getDepthBuffer() != nullptr;
     if (!sortedPolygons)
         return;
@@ -166,7 +103,7 @@ void drawCollectedPolygons()
         static constexpr int FRONT_ORDER[4] = {0, 1, 2, 3};
         static constexpr int BACK_ORDER[4] = {2, 1, 0, 3};
         const int* order = back ? BACK_ORDER : FRONT_ORDER;
-        Corner corners[4];
+        ClipCorner corners[4];
         int n = 0;
         bool crosses = false;
         for (int k = 0; k < 4; ++k) {
