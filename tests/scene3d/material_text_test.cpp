@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,7 +25,7 @@ struct MaterialScene {
             SceneObject* o = newObject(0, 0, 0);
             setIdentity(o->localMatrix);
             prepareObject(o);
-            std::strncpy(o->materialName, material, sizeof o->materialName);
+            std::memcpy(o->materialName, material, std::min(sizeof o->materialName, std::strlen(material)));
             addNode(&scene, o, -1);
             objects.push_back(o);
         }

@@ -176,6 +176,10 @@ TEST(Render, NearPlaneClipReplacesRunsOfCornersBehind)
     EXPECT_NEAR(out[1].depth, 10520.0f, 0.01f);
     EXPECT_EQ(out[0].shade, 0.0f);  // not used: not interpolated
 
+    // A corner exactly on the plane is in front: nothing changes.
+    const ClipCorner onPlane[3] = {corner(0, 0, NEAR_Z, 0), corner(10, 0, -20000, 100), corner(0, 10, -20000, 200)};
+    ASSERT_EQ(clipNearPlane(onPlane, 3, USES_DEPTH, out), 3);
+    EXPECT_EQ(out[0].x, 1000.0f);
     // Two corners behind: a triangle again.
     const ClipCorner two[3] = {corner(0, 0, -5000, 0), corner(10, 0, -6000, 0), corner(0, 10, -20000, 0)};
     EXPECT_EQ(clipNearPlane(two, 3, USES_DEPTH, out), 3);

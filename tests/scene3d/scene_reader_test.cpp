@@ -24,7 +24,7 @@ Scene3ds sampleScene()
     s.meshes[2].materials = {"BLUE MATTE"};
     s.meshes[2].mapping.clear();
     s.cameras.push_back(Camera{});
-    Node base{"Base"};
+    Node base{"Base", ""};
     base.position = {{0, 10, 20, 30}};
     Node holder{"$$$DUMMY", "Holder", 0};
     Node child{"Child", "", 1};
@@ -276,7 +276,7 @@ TEST(SceneReader, AnimationTracksAndRotationKeyConversion)
     ASSERT_EQ(node->rotationCount, 3);
     ASSERT_EQ(node->positionCount, 2);
     EXPECT_EQ(node->positionFlags, 2);
-    const RotationKey* keys = node->rotationKeys;
+    const ::RotationKey* keys = node->rotationKeys;
     EXPECT_FLOAT_EQ(keys[1].az, 256.0f);  // pi/2 about (0, 0, -1)
     EXPECT_EQ(keys[1].ax, 0.0f);
     EXPECT_FLOAT_EQ(keys[0].ax, float(-512.0 / M_PI));
