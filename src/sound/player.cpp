@@ -101,8 +101,11 @@ void resetPlayerTables()
 {
     for (std::atomic<int>& counter : instrumentTicks)
         counter.store(INSTRUMENT_TICKS_UNSET, std::memory_order_relaxed);
-    for (int c = 0; c < PLAYER_CHANNELS; ++c)
+    for (int c = 0; c < PLAYER_CHANNELS; ++c) {
         DEFAULT_PAN[c] = DEFAULT_PAN_PATTERN[c & 3];
+        channels[c].pan = 0;
+        channels[c].glissando = 0;
+    }
 }
 
 void resetPlayerPosition()

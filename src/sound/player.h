@@ -67,5 +67,6 @@ void updateInstrumentTicks();
 // order x 100 + row, as the player holds them now.
 uint32_t playerPosition();
 
-// Restores every instrument counter and DEFAULT_PAN to their start values (tests, tools).
+// Restores what playerInit keeps (instrument counters, DEFAULT_PAN, channel
+// pan and glissando) to their start values, for tests and tools.
 void resetPlayerTables();
