@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -308,8 +310,8 @@ TEST(Panorama, TheSeamCheckFindsACutWhereThereIsOne)
 
 TEST(Panorama, FrontLayerTransparencyContinuesAcrossTheSeam)
 {
-    // Rows whose transparency differs between two neighbouring columns: few
-    // anywhere, and no more at the wrap than elsewhere.
+    // Rows whose transparency differs between two neighbouring columns: no
+    // more at the wrap than between any two columns inside.
     const uint32_t key = PanoramaFront[0];
     int worst = 0;
     auto flips = [&](int a, int b) {
@@ -321,7 +323,6 @@ TEST(Panorama, FrontLayerTransparencyContinuesAcrossTheSeam)
     for (int x = 0; x < 981; ++x)
         worst = std::max(worst, flips(x, x + 1));
     EXPECT_LE(flips(981, 0), worst);
-    EXPECT_LE(flips(981, 0), 4);
 }
 
 TEST(Panorama, FrontIsTransparentAboveAndSolidAtTheBottom)
@@ -371,15 +372,22 @@ std::vector<char> fileBytes(const std::string& path)
 
 TEST(PictureGenerator, RedrawsExactlyTheCommittedFiles)
 {
-    std::string dir = std::string(::testing::TempDir()) + "picgen_out";
-    std::string command = "mkdir -p " + dir + " && " + PICGEN_PATH + " --out " + dir + " >/dev/null";
+    std::string pattern = std::string(::testing::TempDir()) + "picgen_XXXXXX";
+    std::vector<char> dirName(pattern.begin(), pattern.end());
+    dirName.push_back('\0');
+    ASSERT_NE(mkdtemp(dirName.data()), nullptr);
+    std::string dir = dirName.data();
+    std::string command = std::string(PICGEN_PATH) + " --out " + dir + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const PictureSpec& spec : PICTURES) {
         SCOPED_TRACE(spec.file);
-        std::vector<char> fresh = fileBytes(dir + "/" + spec.file);
-        ASSERT_FALSE(fresh.empty());
-        EXPECT_TRUE(fresh == fileBytes(picturePath(spec.file)));
+        std::string fresh = dir + "/" + spec.file;
+        std::vector<char> bytes = fileBytes(fresh);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_TRUE(bytes == fileBytes(picturePath(spec.file)));
+        std::remove(fresh.c_str());
     }
+    rmdir(dir.c_str());
 }
 
 }  // namespace

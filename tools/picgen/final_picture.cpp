@@ -14,9 +14,10 @@ Canvas drawFinalPicture()
     look.horizon = 138;
     look.shore = 186;
     look.sunset = 1.0f;
-    look.sunX = 196;
+    look.sunX = 150;
     look.sunY = 132;
     look.sunRadius = 24;
+    look.glow = 0.3f;
     look.cloudCover = 0.6f;
     look.seed = 9;
     for (int y = 0; y < 240; ++y)
@@ -32,7 +33,7 @@ Canvas drawFinalPicture()
         }
     // Horizontal bands of the sun's reflection, broken by the swell.
     for (int y = int(look.horizon); y < int(look.shore); ++y)
-        for (int x = 150; x < 245; ++x) {
+        for (int x = 100; x < 200; ++x) {
             float t = (float(y) - look.horizon) / (look.shore - look.horizon);
             float dx = (float(x) - look.sunX) / (18.0f + 30.0f * t);
             float w = std::exp(-dx * dx);
@@ -43,37 +44,40 @@ Canvas drawFinalPicture()
     // Silhouettes in one dark violet.
     const Rgb ink = hexColour(0x1C0C22);
     Silhouette scene;
-    scene.append(palmTree(300, 250, 170, -70, 5));
-    scene.append(palmTree(318, 250, 120, -20, 6));
+    for (const PalmTree& palm : {palmTree(300, 252, 160, -42, 5), palmTree(330, 252, 118, -20, 8)}) {
+        scene.append(palm.trunk);
+        scene.append(palm.crown);
+    }
     // The couple, hand in hand, one leaning towards the other.
-    Silhouette her = person(112, 214, 46, 0, 2.0f);
-    Silhouette him = person(128, 214, 52, 0, -1.0f);
+    Silhouette her = person(84, 216, 54, 0, 2.0f);
+    Silhouette him = person(103, 216, 61, 0, -1.0f);
+    // Her summer dress and hair.
+    her.polygons.push_back({{80.5f, 89.0f, 93.0f, 76.0f}, {188.0f, 188.0f, 204.0f, 204.0f}});
+    her.capsules.push_back({87.0f, 167.5f, 85.0f, 175.0f, 3.6f, 2.4f});
     scene.append(her);
     scene.append(him);
-    scene.capsules.push_back({116.5f, 194.0f, 123.0f, 195.5f, 1.6f, 1.6f});  // joined hands
-    // Her hair, a little longer.
-    scene.capsules.push_back({114.5f, 172.0f, 113.5f, 178.0f, 3.4f, 2.2f});
+    scene.capsules.push_back({90.0f, 193.5f, 97.0f, 194.5f, 1.7f, 1.7f});  // joined hands
     // Their reflections on the wet sand are drawn below; gulls in the sky.
-    scene.append(gull(70, 70, 14));
-    scene.append(gull(92, 60, 10));
-    scene.append(gull(52, 86, 8));
+    scene.append(gull(190, 62, 14));
+    scene.append(gull(212, 52, 10));
+    scene.append(gull(172, 78, 8));
     paintSilhouette(c, scene, ink);
 
     // Mirror images of the couple on the wet sand, faint and rippled.
     Silhouette couple = her;
     couple.append(him);
-    for (int y = 215; y < 240; ++y)
-        for (int x = 95; x < 145; ++x) {
+    for (int y = 217; y < 240; ++y)
+        for (int x = 64; x < 124; ++x) {
             float ripple = 0.8f * std::sin(float(y) * 1.7f);
-            float my = 2.0f * 214.5f - (float(y) + 0.5f);
+            float my = 2.0f * 216.5f - (float(y) + 0.5f);
             if (couple.inside(float(x) + 0.5f + ripple, my))
-                c.at(x, y) = mix(c.at(x, y), ink, 0.35f * (1.0f - (float(y) - 215) / 30.0f));
+                c.at(x, y) = mix(c.at(x, y), ink, 0.35f * (1.0f - (float(y) - 217) / 30.0f));
         }
     // Long shadows towards the viewer.
     for (int y = 214; y < 240; ++y)
-        for (int x = 60; x < 140; ++x) {
+        for (int x = 34; x < 114; ++x) {
             float t = (float(y) - 214) / 26.0f;
-            float cx = 120 - 40 * t;
+            float cx = 94 - 40 * t;
             float d = std::fabs(float(x) - cx) / (9.0f + 6.0f * t);
             c.at(x, y) = c.at(x, y) * (1.0f - 0.3f * (1.0f - smoothstep(0.6f, 1.0f, d)));
         }

@@ -1,6 +1,7 @@
 #include "scenery.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "noise.h"
@@ -57,6 +58,38 @@ float Silhouette::coverage(int px, int py) const
     return float(hits) / 16.0f;
 }
 
+std::vector<uint16_t> Silhouette::sampleMasks(int x0, int y0, int width, int height) const
+{
+    std::vector<uint16_t> masks(size_t(width) * size_t(height), 0);
+    auto stamp = [&](float bx0, float by0, float bx1, float by1, auto&& inside) {
+        int px0 = std::max(x0, int(std::floor(bx0))), py0 = std::max(y0, int(std::floor(by0)));
+        int px1 = std::min(x0 + width - 1, int(std::ceil(bx1))), py1 = std::min(y0 + height - 1, int(std::ceil(by1)));
+        for (int py = py0; py <= py1; ++py)
+            for (int px = px0; px <= px1; ++px) {
+                uint16_t& m = masks[size_t(py - y0) * size_t(width) + size_t(px - x0)];
+                if (m == 0xFFFF)
+                    continue;
+                for (int k = 0; k < 16; ++k)
+                    if (!(m & (1u << k)) && inside(float(px) + (float(k & 3) + 0.5f) / 4.0f, float(py) + (float(k >> 2) + 0.5f) / 4.0f))
+                        m = uint16_t(m | (1u << k));
+            }
+    };
+    for (const Disc& d : discs)
+        stamp(d.cx - d.r, d.cy - d.r, d.cx + d.r, d.cy + d.r,
+              [&](float x, float y) { return (x - d.cx) * (x - d.cx) + (y - d.cy) * (y - d.cy) <= d.r * d.r; });
+    for (const Capsule& c : capsules) {
+        float r = std::max(c.ra, c.rb);
+        stamp(std::min(c.ax, c.bx) - r, std::min(c.ay, c.by) - r, std::max(c.ax, c.bx) + r, std::max(c.ay, c.by) + r,
+              [&](float x, float y) { return insideCapsule(c, x, y); });
+    }
+    for (const Polygon& p : polygons) {
+        float a = *std::min_element(p.xs.begin(), p.xs.end()), b = *std::min_element(p.ys.begin(), p.ys.end());
+        float c = *std::max_element(p.xs.begin(), p.xs.end()), d = *std::max_element(p.ys.begin(), p.ys.end());
+        stamp(a, b, c, d, [&](float x, float y) { return insidePolygon(p, x, y); });
+    }
+    return masks;
+}
+
 void Silhouette::bounds(int& x0, int& y0, int& x1, int& y1) const
 {
     float a = 1e9f, b = 1e9f, c = -1e9f, d = -1e9f;
@@ -88,50 +121,65 @@ void Silhouette::append(const Silhouette& other)
     polygons.insert(polygons.end(), other.polygons.begin(), other.polygons.end());
 }
 
-Silhouette palmTree(float baseX, float baseY, float height, float lean, uint32_t seed)
+PalmTree palmTree(float baseX, float baseY, float height, float lean, uint32_t seed)
 {
-    Silhouette s;
+    PalmTree palm;
+    Silhouette& trunk = palm.trunk;
+    Silhouette& crown = palm.crown;
     Random rnd(seed);
     // Trunk: a quadratic curve in short tapered segments, slightly ringed.
-    const int segments = 14;
+    const int segments = 18;
     float topX = baseX + lean, topY = baseY - height;
-    float ctrlX = baseX + lean * 0.15f, ctrlY = baseY - height * 0.5f;
+    float ctrlX = baseX + lean * 0.1f, ctrlY = baseY - height * 0.55f;
     float prevX = baseX, prevY = baseY;
     for (int i = 1; i <= segments; ++i) {
         float t = float(i) / segments;
         float u = 1 - t;
         float x = u * u * baseX + 2 * u * t * ctrlX + t * t * topX;
         float y = u * u * baseY + 2 * u * t * ctrlY + t * t * topY;
-        float r0 = height * (0.045f - 0.02f * float(i - 1) / segments);
-        float r1 = height * (0.045f - 0.02f * t);
-        s.capsules.push_back({prevX, prevY, x, y, r0 * (i % 2 ? 1.0f : 0.9f), r1});
+        float r0 = height * (0.042f - 0.018f * float(i - 1) / segments);
+        float r1 = height * (0.042f - 0.018f * t);
+        trunk.capsules.push_back({prevX, prevY, x, y, r0, r1 * (i % 2 ? 1.0f : 0.93f)});
         prevX = x;
         prevY = y;
     }
-    // Fronds: drooping arcs made of tapered capsules with small leaflets.
-    const int fronds = 7;
+    // Fronds: arching midribs with many leaflets that hang from both sides,
+    // longest in the middle of the frond. Some fronds hang low, some stand up.
+    const int fronds = 9;
     for (int f = 0; f < fronds; ++f) {
-        float angle = -3.14159f * (0.05f + 0.9f * (float(f) + rnd.range(-0.2f, 0.2f)) / float(fronds - 1));
-        float length = height * rnd.range(0.42f, 0.58f);
+        float spread = (float(f) + rnd.range(-0.25f, 0.25f)) / float(fronds - 1);
+        float angle = -3.14159f * (-0.08f + 1.16f * spread);
+        float length = height * rnd.range(0.45f, 0.62f);
+        float droop = rnd.range(0.07f, 0.16f);
         float x = topX, y = topY;
-        float dirX = std::cos(angle), dirY = std::sin(angle);
-        const int steps = 10;
+        float dirX = std::cos(angle), dirY = std::sin(angle) - 0.25f;
+        const int steps = 16;
         for (int k = 0; k < steps; ++k) {
-            float t = float(k) / steps;
+            float t = (float(k) + 0.5f) / steps;
             float step = length / steps;
-            dirY += 0.09f + 0.04f * t;  // gravity bends the frond down
+            dirY += droop;  // the frond bends under its own weight
             float norm = std::hypot(dirX, dirY);
             dirX /= norm;
             dirY /= norm;
             float nx = x + dirX * step, ny = y + dirY * step;
-            float w = height * 0.022f * (1 - t * 0.8f);
-            s.capsules.push_back({x, y, nx, ny, w, w * 0.85f});
-            // Leaflets hang from both sides.
-            float leaf = height * 0.09f * (1 - t * 0.6f);
-            for (int side = -1; side <= 1; side += 2) {
-                float lx = nx + (-dirY * side * 0.7f + 0.25f * dirX) * leaf;
-                float ly = ny + (dirX * side * 0.7f + 0.55f) * leaf;
-                s.capsules.push_back({nx, ny, lx, ly, height * 0.008f, height * 0.003f});
+            float w = height * 0.012f * (1 - t * 0.7f);
+            crown.capsules.push_back({x, y, nx, ny, w, w * 0.9f});
+            // Two leaflets per side per step, angled towards the tip and hanging down.
+            float leaf = height * 0.2f * std::sin(3.14159f * std::min(1.0f, 0.15f + t)) * (0.8f + 0.2f * rnd.unit());
+            for (int half = 0; half < 2; ++half) {
+                float bx = x + (nx - x) * (0.25f + 0.5f * float(half)), by = y + (ny - y) * (0.25f + 0.5f * float(half));
+                for (int side = -1; side <= 1; side += 2) {
+                    float px = -dirY * float(side), py = dirX * float(side);
+                    float lx = px * 0.75f + dirX * 0.55f, ly = py * 0.75f + dirY * 0.55f + 0.6f;
+                    float ln = std::hypot(lx, ly);
+                    lx /= ln;
+                    ly /= ln;
+                    float mx = bx + lx * leaf * 0.55f, my = by + ly * leaf * 0.55f;
+                    float ex = mx + (lx * 0.7f) * leaf * 0.45f, ey = my + (ly * 0.7f + 0.45f) * leaf * 0.45f;
+                    float lw = height * 0.007f;
+                    crown.capsules.push_back({bx, by, mx, my, lw, lw * 0.9f});
+                    crown.capsules.push_back({mx, my, ex, ey, lw * 0.9f, lw * 0.2f});
+                }
             }
             x = nx;
             y = ny;
@@ -139,8 +187,8 @@ Silhouette palmTree(float baseX, float baseY, float height, float lean, uint32_t
     }
     // Coconuts.
     for (int c = 0; c < 3; ++c)
-        s.discs.push_back({topX + float(c - 1) * height * 0.03f, topY + height * 0.03f, height * 0.022f});
-    return s;
+        crown.discs.push_back({topX + float(c - 1) * height * 0.028f, topY + height * 0.035f + float(c % 2) * height * 0.01f, height * 0.022f});
+    return palm;
 }
 
 Silhouette person(float x, float groundY, float height, int armPose, float lean)
@@ -213,13 +261,43 @@ void paintSilhouette(Canvas& canvas, const Silhouette& shape, Rgb colour, float 
     y0 = std::max(y0, 0);
     x1 = std::min(x1, canvas.width - 1);
     y1 = std::min(y1, canvas.height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int maskWidth = x1 - x0 + 1;
+    std::vector<uint16_t> masks = shape.sampleMasks(x0, y0, maskWidth, y1 - y0 + 1);
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
-            float c = shape.coverage(x, y) * opacity;
+            float c = float(std::popcount(masks[size_t(y - y0) * size_t(maskWidth) + size_t(x - x0)])) / 16.0f * opacity;
             if (c <= 0)
                 continue;
             Rgb& p = canvas.at(x, y);
             p = mix(p, colour, c);
+            if (!canvas.alpha.empty()) {
+                float& a = canvas.alpha[size_t(y) * size_t(canvas.width) + size_t(x)];
+                a = a + (1 - a) * c;
+            }
+        }
+}
+
+void paintShaded(Canvas& canvas, const Silhouette& shape, const std::function<Rgb(int, int)>& colourAt)
+{
+    int x0, y0, x1, y1;
+    shape.bounds(x0, y0, x1, y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, canvas.width - 1);
+    y1 = std::min(y1, canvas.height - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const int maskWidth = x1 - x0 + 1;
+    std::vector<uint16_t> masks = shape.sampleMasks(x0, y0, maskWidth, y1 - y0 + 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            float c = float(std::popcount(masks[size_t(y - y0) * size_t(maskWidth) + size_t(x - x0)])) / 16.0f;
+            if (c <= 0)
+                continue;
+            Rgb& p = canvas.at(x, y);
+            p = mix(p, colourAt(x, y), c);
             if (!canvas.alpha.empty()) {
                 float& a = canvas.alpha[size_t(y) * size_t(canvas.width) + size_t(x)];
                 a = a + (1 - a) * c;
@@ -245,7 +323,17 @@ float beachNoise(const BeachLook& look, float x, float y, int cells, float cellH
     return fractalNoise(fx, y / cellHeight, look.wrap ? cells : 0, 0, octaves, 0.5f, seed + look.seed * 7919u);
 }
 
-Rgb beachSky(const BeachLook& look, float x, float y)
+namespace {
+
+Rgb skyColour(const BeachLook& look, float x, float y, bool withSunDisc);
+
+}  // namespace
+
+Rgb beachSky(const BeachLook& look, float x, float y) { return skyColour(look, x, y, true); }
+
+namespace {
+
+Rgb skyColour(const BeachLook& look, float x, float y, bool withSunDisc)
 {
     float t = clamp01(y / look.horizon);
     Rgb day = mix(palette::DAY_TOP, palette::DAY_HORIZON, std::pow(t, 1.6f));
@@ -262,7 +350,7 @@ Rgb beachSky(const BeachLook& look, float x, float y)
     }
     float dist = std::hypot(dx, (y - look.sunY) * 1.3f);
     float glow = std::exp(-dist / (40.0f + 60.0f * look.sunset));
-    sky += mix(hexColour(0xFFF8E0), hexColour(0xFFB060), look.sunset) * (0.55f * glow);
+    sky += mix(hexColour(0xFFF8E0), hexColour(0xFFB060), look.sunset) * (look.glow * glow);
 
     // Clouds, stretched along the horizon, lit from the sun's side.
     float band = smoothstep(0.0f, 0.25f, t) * (1.0f - smoothstep(0.75f, 1.0f, t));
@@ -280,18 +368,21 @@ Rgb beachSky(const BeachLook& look, float x, float y)
     // The sun disc itself.
     float sun = 1.0f - smoothstep(look.sunRadius - 1.0f, look.sunRadius + 0.5f, dist / 1.3f * 1.3f);
     Rgb sunColour = mix(palette::SUN_CORE, hexColour(0xFFD070), look.sunset);
-    sky = mix(sky, sunColour, sun * (1.0f - density * 0.6f));
+    if (withSunDisc)
+        sky = mix(sky, sunColour, sun * (1.0f - density * 0.6f));
     return sky;
 }
+
+}  // namespace
 
 Rgb beachSea(const BeachLook& look, float x, float y)
 {
     float t = clamp01((y - look.horizon) / (look.shore - look.horizon));
-    Rgb deep = mix(palette::SEA_DEEP, hexColour(0x2A1E5A), look.sunset * 0.7f);
-    Rgb shallow = mix(palette::SEA_SHALLOW, hexColour(0x7A3A6A), look.sunset * 0.6f);
+    Rgb deep = mix(palette::SEA_DEEP, hexColour(0x3A1D5C), look.sunset);
+    Rgb shallow = mix(palette::SEA_SHALLOW, hexColour(0x9A3F6A), look.sunset);
     Rgb sea = mix(deep, shallow, std::pow(t, 1.5f));
     // The sky mirrored near the horizon.
-    sea = mix(sea, beachSky(look, x, look.horizon - 2), 0.45f * (1.0f - t));
+    sea = mix(sea, skyColour(look, x, look.horizon - 2, false), (0.45f + 0.15f * look.sunset) * (1.0f - t));
 
     // Waves: thin horizontal ripples that grow towards the viewer.
     float scale = 0.15f + t;
@@ -308,7 +399,7 @@ Rgb beachSea(const BeachLook& look, float x, float y)
     float path = std::exp(-(dx * dx) / (2.0f * std::pow(12.0f + 55.0f * t, 2.0f)));
     float sparkle = smoothstep(0.25f, 0.7f, wave) * path;
     sea += mix(hexColour(0xFFFFF0), hexColour(0xFFB050), look.sunset) * (sparkle * (0.8f + 0.6f * look.sunset));
-    sea += mix(hexColour(0xFFFFF0), hexColour(0xFF9040), look.sunset) * (0.18f * path * (0.3f + look.sunset));
+    sea += mix(hexColour(0xFFFFF0), hexColour(0xFF9040), look.sunset) * (0.12f * path * (0.3f + look.sunset) * (0.6f + 0.4f * wave));
     return sea;
 }
 

@@ -3,6 +3,7 @@
 // same palette and the same sun, sea, sand and silhouettes.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "canvas.h"
@@ -48,6 +49,9 @@ struct Silhouette {
     bool inside(float x, float y) const;
     // Fraction of the pixel square at (px, py) covered, from 4 x 4 samples.
     float coverage(int px, int py) const;
+    // For each pixel of the rectangle, which of its 4 x 4 samples lie inside
+    // (bit 4 * row + column); built shape by shape, so large shapes stay fast.
+    std::vector<uint16_t> sampleMasks(int x0, int y0, int width, int height) const;
     // Bounding box (inclusive pixel range), for drawing.
     void bounds(int& x0, int& y0, int& x1, int& y1) const;
     void append(const Silhouette& other);
@@ -55,7 +59,11 @@ struct Silhouette {
 
 // A palm: a curved trunk from (baseX, baseY) up `height` pixels, leaning by
 // `lean` pixels at the top, with drooping fronds.
-Silhouette palmTree(float baseX, float baseY, float height, float lean, uint32_t seed);
+struct PalmTree {
+    Silhouette trunk;
+    Silhouette crown;
+};
+PalmTree palmTree(float baseX, float baseY, float height, float lean, uint32_t seed);
 // A standing person: feet at (x, groundY), `height` pixels tall; armPose
 // 0 = arms down, 1 = one arm waving up, 2 = both up (cheering).
 Silhouette person(float x, float groundY, float height, int armPose, float lean);
@@ -70,6 +78,9 @@ Silhouette gull(float x, float y, float span);
 void paintSilhouette(Canvas& canvas, const Silhouette& shape, Rgb colour, float opacity = 1.0f);
 
 // A soft additive glow: colour * intensity * falloff(distance / radius).
+// Paints a silhouette with a colour that varies from pixel to pixel.
+void paintShaded(Canvas& canvas, const Silhouette& shape, const std::function<Rgb(int, int)>& colourAt);
+
 void addGlow(Canvas& canvas, float cx, float cy, float radius, Rgb colour, float intensity);
 
 // The beach under a sky, shared by the band backgrounds, the final picture and
@@ -83,6 +94,7 @@ struct BeachLook {
     float sunX = 160, sunY = 90, sunRadius = 14;
     float sunset = 0;      // 0 midday .. 1 sunset
     float cloudCover = 0.5f;
+    float glow = 0.55f;    // strength of the haze around the sun
     uint32_t seed = 1;
 };
 

@@ -42,7 +42,7 @@ Canvas seaFloor()
             light += 0.25f * caustic(u * 32, v * 32, 32, 213);
             light += 0.15f * caustic(u * 64, v * 64, 64, 214);
             Rgb glow = mix(hexColour(0x7FF0E0), hexColour(0xFFFFE8), clamp01(light - 0.6f));
-            c.at(x, y) = base * (0.75f + 0.25f * depth) + glow * (0.55f * light);
+            c.at(x, y) = base * (0.62f + 0.25f * depth) + glow * (0.5f * light * light);
         }
     return c;
 }
@@ -60,12 +60,12 @@ Canvas swirlingSand()
             float ripple = ridgedNoise(u * 8 + 0.8f * qx, v * 8 + 0.8f * qy, 8, 8, 6, 0.55f, 304);
             Rgb colour = mix(hexColour(0xB8652E), palette::SAND_LIGHT, clamp01(0.5f + 0.8f * n));
             colour = mix(colour, hexColour(0xFFB347), clamp01(std::fabs(qx) * 1.2f) * 0.5f);
-            colour = colour * (0.7f + 0.45f * ripple);
+            colour = colour * (0.55f + 0.5f * ripple);
             // Fine grains and glitter at the smallest scale.
             float grain = hashUnit(uint32_t(x), uint32_t(y), 9, 305);
             colour = colour * (0.92f + 0.16f * grain);
-            if (grain > 0.985f)
-                colour += hexColour(0xFFF2C0) * 0.6f;
+            if (grain > 0.993f)
+                colour += hexColour(0xFFF2C0) * 0.45f;
             c.at(x, y) = colour;
         }
     return c;
