@@ -25,12 +25,20 @@ void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
     if (first == end)
         return;
 
-    // Rows take the value at their lower boundary: step down from the top
-    // corner to the next row boundary, except on edges shorter than a row.
+    // Rows take the value at their lower boundary: pre is minus the distance,
+    // in 1/256 row, from the top corner down to the next row boundary.
+    // Every edge steps there, the short ones included: an edge left at its
+    // top corner would put its row's boundary where neighbouring polygons,
+    // whose edges are taken at the row boundary, do not expect it, and the
+    // two would overlap or leave a gap.
     const float dy = bottom->y - top->y;
-    const int32_t pre = dy <= 255.0f ? 0 : (yt & 255) - 256;
+    const int32_t pre = (yt & 255) - 256;
+    const bool shortEdge = dy <= 255.0f;
 
     // Values and per-row steps: x in 16.16, the others attribute * 256 (8.16).
+    // An edge under one row high covers a single row and is never stepped;
+    // its value at the boundary is taken in float, as its per-row step can
+    // exceed 32 bits.
     const int words = renderSelection.integerWords;
     int32_t value[8];
     int32_t step[8];
@@ -39,7 +47,10 @@ void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
         const float t = vertexAttribute(*top, k);
         const float d = vertexAttribute(*bottom, k) - t;
         step[j] = truncToInt(d * 65536.0f / dy);
-        value[j] = truncToInt(t * 256.0f - float((int64_t(pre) * step[j]) >> 8));
+        if (shortEdge)
+            value[j] = truncToInt(t * 256.0f + d * 256.0f * (float(-pre) / dy));
+        else
+            value[j] = truncToInt(t * 256.0f - float((int64_t(pre) * step[j]) >> 8));
     }
 
     // 256/depth per row, a float (larger is nearer).

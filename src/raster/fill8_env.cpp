@@ -155,11 +155,13 @@ void fillTwoTexturesPerspZ8()
         float* const zrow = depth + r * width;
         int x = span.x + span.count - 1;
         for (int remaining = span.count; remaining > 0; remaining -= 16) {
-            const float q = 1.0f / (z + 16.0f * dZ);
-            nU += dU;
-            nV += dV;
-            nEU += dEU;
-            nEV += dEV;
+            const int reach = segmentReach(z, dZ, remaining);
+            const float part = float(reach) * (1.0f / 16.0f);
+            const float q = 1.0f / (z + float(reach) * dZ);
+            nU += dU * part;
+            nV += dV * part;
+            nEU += dEU * part;
+            nEV += dEV * part;
             uint32_t u = uint32_t(U);
             uint32_t v = uint32_t(V);
             uint32_t eu = uint32_t(EU);
@@ -168,10 +170,10 @@ void fillTwoTexturesPerspZ8()
             V = truncToInt(nV * q);
             EU = truncToInt(nEU * q);
             EV = truncToInt(nEV * q);
-            const uint32_t su = uint32_t(wrapSub(U, int32_t(u)) >> 4);
-            const uint32_t sv = uint32_t(wrapSub(V, int32_t(v)) >> 4);
-            const uint32_t seu = uint32_t(wrapSub(EU, int32_t(eu)) >> 4);
-            const uint32_t sev = uint32_t(wrapSub(EV, int32_t(ev)) >> 4);
+            const uint32_t su = segmentStep(U, int32_t(u), reach);
+            const uint32_t sv = segmentStep(V, int32_t(v), reach);
+            const uint32_t seu = segmentStep(EU, int32_t(eu), reach);
+            const uint32_t sev = segmentStep(EV, int32_t(ev), reach);
             const int end = x - (remaining < 16 ? remaining : 16);
             for (; x > end; --x) {
                 if (z > zrow[x]) {

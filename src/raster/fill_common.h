@@ -172,6 +172,25 @@ inline float depthStepCount(const EdgeRow& L, const EdgeRow& R, int word, int n)
     return (edgeFloat(L, word) - edgeFloat(R, word)) / float(n);
 }
 
+// Perspective segments: the pixels from a segment's start to where its end
+// values are taken. That is 16 pixels on, also for a span's last, shorter
+// segment, unless that point lies behind the eye (256/depth <= 0, possible
+// only past the span's end), where the values mean nothing: such a segment
+// ends at its own last pixel instead.
+inline int segmentReach(float z, float dZ, int remaining)
+{
+    if (remaining >= 16 || z + 16.0f * dZ > 0.0f)
+        return 16;
+    return remaining > 1 ? remaining - 1 : 1;
+}
+
+// Integer per-pixel step toward a segment's end value.
+inline uint32_t segmentStep(int32_t end, int32_t start, int reach)
+{
+    const int32_t difference = wrapSub(end, start);
+    return uint32_t(reach == 16 ? difference >> 4 : difference / reach);
+}
+
 // Perspective-divided shades outside 0..65535 (values a segment reaches past
 // the span's end) are held at the ends instead of wrapping.
 inline int32_t clampShade(int32_t shade)

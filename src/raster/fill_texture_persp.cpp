@@ -57,19 +57,21 @@ void fillTextureShadedPerspZ32()
         float* const zrow = depth + r * width;
         int x = span.x + span.count - 1;
         for (int remaining = span.count; remaining > 0; remaining -= 16) {
-            const float q = 1.0f / (z + 16.0f * dZ);
-            nU += dU;
-            nV += dV;
-            nS += dS;
+            const int reach = segmentReach(z, dZ, remaining);
+            const float part = float(reach) * (1.0f / 16.0f);
+            const float q = 1.0f / (z + float(reach) * dZ);
+            nU += dU * part;
+            nV += dV * part;
+            nS += dS * part;
             uint32_t u = uint32_t(U);
             uint32_t v = uint32_t(V);
             uint32_t s = uint32_t(S);
             U = truncToInt(nU * q);
             V = truncToInt(nV * q);
             S = clampShade(truncToInt(nS * q));
-            const uint32_t su = uint32_t(wrapSub(U, int32_t(u)) >> 4);
-            const uint32_t sv = uint32_t(wrapSub(V, int32_t(v)) >> 4);
-            const uint32_t ss = uint32_t(wrapSub(S, int32_t(s)) >> 4);
+            const uint32_t su = segmentStep(U, int32_t(u), reach);
+            const uint32_t sv = segmentStep(V, int32_t(v), reach);
+            const uint32_t ss = segmentStep(S, int32_t(s), reach);
             const int end = x - (remaining < 16 ? remaining : 16);
             for (; x > end; --x) {
                 if (z > zrow[x]) {
@@ -119,15 +121,17 @@ void fillTexturePerspZ32()
         float* const zrow = depth + r * width;
         int x = span.x + span.count - 1;
         for (int remaining = span.count; remaining > 0; remaining -= 16) {
-            const float q = 1.0f / (z + 16.0f * dZ);
-            nU += dU;
-            nV += dV;
+            const int reach = segmentReach(z, dZ, remaining);
+            const float part = float(reach) * (1.0f / 16.0f);
+            const float q = 1.0f / (z + float(reach) * dZ);
+            nU += dU * part;
+            nV += dV * part;
             uint32_t u = uint32_t(U);
             uint32_t v = uint32_t(V);
             U = truncToInt(nU * q);
             V = truncToInt(nV * q);
-            const uint32_t su = uint32_t(wrapSub(U, int32_t(u)) >> 4);
-            const uint32_t sv = uint32_t(wrapSub(V, int32_t(v)) >> 4);
+            const uint32_t su = segmentStep(U, int32_t(u), reach);
+            const uint32_t sv = segmentStep(V, int32_t(v), reach);
             const int end = x - (remaining < 16 ? remaining : 16);
             for (; x > end; --x) {
                 if (z > zrow[x]) {
@@ -185,15 +189,17 @@ void fillTextureMultiplyPerspZ32()
         float* const zrow = depth + r * width;
         int x = span.x + span.count - 1;
         for (int remaining = span.count; remaining > 0; remaining -= 16) {
-            const float q = 1.0f / (z + 16.0f * dZ);
-            nU += dU;
-            nV += dV;
+            const int reach = segmentReach(z, dZ, remaining);
+            const float part = float(reach) * (1.0f / 16.0f);
+            const float q = 1.0f / (z + float(reach) * dZ);
+            nU += dU * part;
+            nV += dV * part;
             uint32_t u = uint32_t(U);
             uint32_t v = uint32_t(V);
             U = truncToInt(nU * q);
             V = truncToInt(nV * q);
-            const uint32_t su = uint32_t(wrapSub(U, int32_t(u)) >> 4);
-            const uint32_t sv = uint32_t(wrapSub(V, int32_t(v)) >> 4);
+            const uint32_t su = segmentStep(U, int32_t(u), reach);
+            const uint32_t sv = segmentStep(V, int32_t(v), reach);
             const int end = x - (remaining < 16 ? remaining : 16);
             for (; x > end; --x) {
                 if (z > zrow[x]) {

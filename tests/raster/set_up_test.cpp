@@ -97,7 +97,7 @@ TEST_F(PolygonSetUp, HorizontalAndSubRowEdgesWriteNothing)
             ASSERT_EQ(table[r].word[0], 0x5A5A5A5A) << r;
 }
 
-TEST_F(PolygonSetUp, LinearWalkPreStepsOnlyEdgesTallerThanARow)
+TEST_F(PolygonSetUp, EdgeWalksStepToTheNextRowBoundaryWhateverTheEdgesHeight)
 {
     target32(32, 24, MODE_GOURAUD);
     // Tall edge: top at y = 2.25 rows, x = 4, shade 0; bottom at y = 6.25, x = 12,
@@ -109,10 +109,11 @@ TEST_F(PolygonSetUp, LinearWalkPreStepsOnlyEdgesTallerThanARow)
     EXPECT_EQ(rightEdges[5].word[0], (10 << 16) + 3 * 65536 / 2);
     EXPECT_EQ(rightEdges[5].word[1], 37500 * 256);
 
-    // Short edge (under one row high): row 7 takes the top corner's values.
-    walkEdgeLinear(corner(8, 7.9f, 1, 1000), corner(9, 8.5f, 1, 2000));
-    EXPECT_EQ(rightEdges[7].word[0], 8 << 16);
-    EXPECT_EQ(rightEdges[7].word[1], 1000 * 256);
+    // Short edge (under one row high): row 7 also takes the values at its
+    // lower boundary, a sixth of the way down.
+    walkEdgeLinear(corner(8, 7.875f, 1, 1000), corner(9, 8.625f, 1, 2000));
+    EXPECT_EQ(rightEdges[7].word[0], (8 << 16) + 65536 / 6);
+    EXPECT_EQ(rightEdges[7].word[1], 256 * 1000 + 256000 / 6);
 
     // The perspective walk steps down whatever the height: 0.1 of the row to
     // go, a sixth of the edge.
