@@ -1,7 +1,5 @@
 #include "raster/render_mode.h"
 
-#include <iterator>
-
 #include "raster/edge_walkers.h"
 #include "raster/fillers.h"
 

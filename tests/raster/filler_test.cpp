@@ -264,6 +264,32 @@ TEST_F(Fillers, PerspectiveSpanOfSixteenOrFewerPixelsStepsTowardTheSixteenth)
         EXPECT_EQ(texelAt(9 - i), (i * 1765) >> 8) << i;
 }
 
+TEST_F(Fillers, ALastSegmentWhoseSixteenthPixelIsBehindTheEyeEndsAtItsOwnLastPixel)
+{
+    target32(32, 4, 0x0C4);
+    std::vector<uint32_t> tex(65536);
+    for (int i = 0; i < 65536; ++i)
+        tex[i] = uint32_t(i & 255);
+    setRasterTexture(asTexture(tex.data()), 1);
+    // Four pixels; 256/depth falls from 1 to 0.2 leftward, so 16 pixels on
+    // it would be 1 - 16 x 0.2 < 0. U: 0 at the right, 100 texels at the left.
+    polygonBounds = PolygonBounds{0, 32, 1, 2, 1};
+    leftEdges[1].word[0] = 0;
+    rightEdges[1].word[0] = 4 << 16;
+    setEdgeFloat(rightEdges[1], 1, 0.0f);
+    setEdgeFloat(leftEdges[1], 1, 100 * 256 * 0.2f);
+    setEdgeFloat(rightEdges[1], 2, 0.0f);
+    setEdgeFloat(leftEdges[1], 2, 0.0f);
+    setEdgeFloat(rightEdges[1], 3, 1.0f);
+    setEdgeFloat(leftEdges[1], 3, 0.2f);
+    fillTexturePerspZ32();
+    // Exact at the last pixel: 3 x 1280 / (1 - 3 x 0.2) = 9600; linear before.
+    EXPECT_EQ(at(3, 1), 0u);
+    EXPECT_EQ(at(2, 1), uint32_t(3200 >> 8));
+    EXPECT_EQ(at(1, 1), uint32_t(6400 >> 8));
+    EXPECT_EQ(at(0, 1), uint32_t(9600 >> 8));
+}
+
 TEST_F(Fillers, TopClippedPolygonsMatchTheirUnclippedRows)
 {
     // Shifted by whole rows and columns the integer steps are the same, so a
