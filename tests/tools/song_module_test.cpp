@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -343,25 +344,44 @@ std::vector<char> readFile(const std::string& path)
     return bytes;
 }
 
+// A folder of the test's own, removed with everything in it at the end: other
+// builds on the machine run the same tests at the same time.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder()
+    {
+        std::string pattern = std::string(::testing::TempDir()) + "songgen_XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            path = pattern + "/";
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // The committed module is what the song text and the generator make, byte for byte.
 TEST(SongGenerator, RegeneratesTheCommittedModule)
 {
-    std::string out = std::string(::testing::TempDir()) + "songgen_ceremony.mod";
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    std::string out = scratch.path + "ceremony.mod";
     std::string source = std::string(SHOW_SOURCE_DIR) + "/data/music/song.txt";
     std::string command = std::string(SONGGEN_PATH) + " '" + source + "' '" + out + "' >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::vector<char> made = readFile(out), committed = readFile(std::string(SHOW_SOURCE_DIR) + "/data/music/ceremony.mod");
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(made == committed) << "run songgen and commit data/music/ceremony.mod";
-    std::remove(out.c_str());
 }
 
 // A broken song text is refused with its line number, and writes nothing.
 TEST(SongGenerator, RejectsAMistakeWithItsLine)
 {
-    std::string dir = ::testing::TempDir();
-    std::string source = dir + "songgen_bad.txt", out = dir + "songgen_bad.mod", log = dir + "songgen_bad.log";
-    std::remove(out.c_str());
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    std::string source = scratch.path + "bad.txt", out = scratch.path + "bad.mod", log = scratch.path + "bad.log";
     const char* cases[][2] = {
         {"sample 1 k kick\nphrase p sample=k\n  x H-2\npattern a\n  0: p\norder a\n", "line 3: not a token: 'H-2'"},
         {"sample 1 k kick\nphrase p sample=k\n  C-2\npattern a\n  0: p+40\norder a\n", "line 5: phrase p transposed by 40"},
@@ -382,8 +402,6 @@ TEST(SongGenerator, RejectsAMistakeWithItsLine)
             << std::string(message.begin(), message.end());
         EXPECT_TRUE(readFile(out).empty());
     }
-    std::remove(source.c_str());
-    std::remove(log.c_str());
 }
 
 }  // namespace
