@@ -6,3 +6,8 @@ unsigned musicPosition()
 {
     return playerPosition();
 }
+
+int instrumentAge(int instrument)
+{
+    return instrumentTicks[instrument].load(std::memory_order_relaxed);
+}

@@ -1,0 +1,36 @@
+// Scene 4, the beach: a blue sky, the second 3D scene, the sprite swarm, a fade
+// to black at the end and captions by the music's pattern, dissolving in from
+// the zoom.
+
+#include "fx/blend.h"
+#include "fx/builtin_effects.h"
+#include "shell/frame_buffers.h"
+#include "shell/platform_seam.h"
+#include "shell/timeline.h"
+#include "shell/timeline_draw.h"
+#include "shell/timeline_motion.h"
+
+namespace {
+constexpr uint32_t BEACH_SKY = 0x000000B4;  // R 0, G 0, B 180
+}
+
+const uint32_t* drawBeachFrame(TimelineState& state, int d)
+{
+    fillFrame(FrameBuffer, BEACH_SKY);
+
+    // >>> 3D: the second 3D scene is drawn here, over the sky:
+    //         drawSecond3DScene(d);
+
+    drawSpriteSwarm(FrameBuffer, d);
+    if (musicPosition() > 1430)
+        crossfade(FrameBuffer, BlackPicture, FrameBuffer, FRAME_PIXELS,
+                  beachFadeWeight(musicPosition()));
+    drawCaptions(beachCaptions(musicPosition()));  // after the fade: always at full brightness
+
+    if (d <= 255) {
+        // Dissolve from the zoom, which keeps running on its own time.
+        drawTextureZoom(WorkBuffer, FRAME_PIXELS - (tickClock() - state.start[3]), 5.0);
+        crossfade(WorkBuffer, FrameBuffer, FrameBuffer, FRAME_PIXELS, d);
+    }
+    return FrameBuffer;
+}

@@ -1,0 +1,21 @@
+// Scene 2, the panorama: the two parallax layers, softened, with the first 3D
+// scene over them and captions by the music's pattern.
+
+#include "fx/blur.h"
+#include "fx/builtin_effects.h"
+#include "shell/frame_buffers.h"
+#include "shell/platform_seam.h"
+#include "shell/timeline.h"
+#include "shell/timeline_draw.h"
+
+const uint32_t* drawPanoramaFrame(TimelineState&, int d)
+{
+    drawPanorama(WorkBuffer, d);
+    blurRows(WorkBuffer, FrameBuffer, 0, 0, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, 4);
+
+    // >>> 3D: the first 3D scene is drawn here, over the panorama:
+    //         drawFirst3DScene(8 * d);
+
+    drawCaptions(panoramaCaptions(musicPosition()));
+    return FrameBuffer;
+}

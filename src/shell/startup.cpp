@@ -1,0 +1,88 @@
+// Start-up, timeline and shutdown. The order matters: the sound device first
+// (a failure there opens nothing), the display before the music clock, and the
+// show's clock only once the music has played its first row, so the scenes
+// start in step with it.
+
+#include "shell/startup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "embedded_assets.h"
+#include "fx/blur.h"
+#include "fx/font.h"
+#include "fx/glyph_table.h"
+#include "fx/sprites.h"
+#include "shell/frame_buffers.h"
+#include "shell/platform_seam.h"
+#include "shell/show_text.h"
+#include "shell/startup_pictures.h"
+#include "shell/timeline.h"
+#include "shell/window_kind.h"
+#include "sound/module.h"
+
+namespace {
+
+// Holds the show until the replay engine has played its first row: before it
+// the MusicPosition is -37, a huge number when read unsigned.
+void waitForFirstRow()
+{
+    unsigned position;
+    do {
+        position = musicPosition();
+        position = musicPosition();
+    } while (position > 500);
+}
+
+}  // namespace
+
+void prepareShowPictures()
+{
+    invertPicture(IntroPictureA, InvertedIntroPicture, FRAME_PIXELS);
+    halvePicture(SpritePicture, SPRITE_SIZE * SPRITE_SIZE);
+    initFont(FRAME_WIDTH, FRAME_HEIGHT, FONT_SHEET_WIDTH, FONT_SHEET_HEIGHT, FontSheet);
+
+    // >>> 3D: both 3D scenes are built here, the first before the second:
+    //         setupFirst3DScene(FrameBuffer);
+    //         setupSecond3DScene(FrameBuffer);
+}
+
+int runShow(int argc, char** argv)
+{
+    char titleText[TITLE_TEXT_SIZE];
+    std::memcpy(titleText, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
+
+    if (!selectSoundDevice()) {
+        std::fputs(MUSIC_DEVICE_FAILURE, stderr);
+        return 1;
+    }
+    if (!loadAndStartModule(reinterpret_cast<uint8_t*>(BuiltinModule), BuiltinModuleSize())) {
+        std::fprintf(stderr, "Cannot load the built-in module: %s\n", moduleError);
+        stopMusic();
+        return 3;
+    }
+
+    bool windowed = windowedFromPath(argc > 0 ? argv[0] : nullptr);
+    if (openDisplay(windowed) != 0) {
+        std::fprintf(stderr, "Cannot open the %s display: %s\n", windowed ? "window" : "full-screen",
+                     displayError());
+        stopMusic();
+        closeDisplay();
+        return 2;
+    }
+
+    buildDivisionTable();
+    startMusicClock(44);
+    waitForFirstRow();
+
+    prepareShowPictures();
+    tickClock();  // the first reading fixes the clock's origin
+
+    runTimeline(titleText);
+
+    stopMusic();
+    closeDisplay();
+    std::fputs(CLOSING_LINE, stdout);
+    return 0;
+}

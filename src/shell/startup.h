@@ -1,0 +1,16 @@
+#pragma once
+// The program from start to end: start-up in its fixed order, the timeline,
+// shutdown and the closing line.
+
+// Runs the show with the program's arguments (only the last character of the
+// program's path is looked at) and returns the exit status: 0 after the show
+// or a quit request, 1 when no sound output could be opened. Once per process:
+// the built-in module is decoded where it lies.
+int runShow(int argc, char** argv);
+
+// The start-up steps between the first played row and the first tickClock
+// call: InvertedIntroPicture made from IntroPictureA, SpritePicture halved in
+// brightness, the font set up, the two 3D scenes built. Once per process (the
+// sprite is halved in place). Tools that compose frames without the whole
+// start-up call this after buildDivisionTable.
+void prepareShowPictures();

@@ -1,0 +1,112 @@
+// The eight scene loops in a row, their time bases, the steps between scenes
+// and the quit rule.
+
+#include "shell/timeline.h"
+
+#include "embedded_assets.h"
+#include "fx/panorama.h"
+#include "fx/zoom.h"
+#include "shell/frame_buffers.h"
+#include "shell/platform_seam.h"
+#include "shell/timeline_motion.h"
+#include "shell/timeline_title.h"
+
+const char* const SCENE_NAMES[SCENE_COUNT + 1] = {
+    "", "opening", "panorama", "zoom", "beach", "credits", "finale", "shake", "dissolve",
+};
+
+namespace {
+
+bool overlayTurned = false;
+
+// One scene: frames while the MusicPosition is at or below the scene's last
+// position and no quit has been asked for. The test comes before the first
+// frame, so a scene whose end has already passed draws nothing.
+template <const uint32_t* (*drawFrame)(TimelineState&, int)>
+void runScene(TimelineState& state, int scene)
+{
+    while (musicPosition() <= SCENE_LAST_POSITION[scene] && state.running) {
+        int d = tickClock() - state.start[scene];
+        state.scene = scene;
+        state.d = d;
+        presentFrame(drawFrame(state, d));
+        if (quitRequested() != 0)
+            state.running = false;
+    }
+}
+
+}  // namespace
+
+int syncReading()
+{
+    return syncFromCounter(instrumentAge(SYNC_INSTRUMENT));
+}
+
+void prepareForPanorama()
+{
+    buildPanoramaTables();
+    setZoomSize(FRAME_WIDTH, FRAME_HEIGHT);
+}
+
+void turnOverlayPicture()
+{
+    turnPicture(OverlayPicture, FRAME_PIXELS);
+    overlayTurned = !overlayTurned;
+}
+
+bool overlayPictureTurned()
+{
+    return overlayTurned;
+}
+
+void runTimeline(TimelineState& state)
+{
+    // The start-up's tickClock call was the first reading; this is the second.
+    state.start[1] = tickClock();
+    runScene<drawOpeningFrame>(state, 1);
+
+    prepareForPanorama();
+    state.start[2] = tickClock();
+    runScene<drawPanoramaFrame>(state, 2);
+
+    state.start[3] = tickClock();
+    runScene<drawZoomFrame>(state, 3);
+
+    state.start[4] = tickClock();
+    runScene<drawBeachFrame>(state, 4);
+
+    state.start[5] = tickClock();
+    runScene<drawCreditsFrame>(state, 5);
+
+    turnOverlayPicture();
+    state.start[6] = tickClock();
+    runScene<drawFinaleFrame>(state, 6);
+
+    state.start[7] = tickClock();
+    runScene<drawShakeFrame>(state, 7);
+
+    state.start[8] = tickClock() - 1;
+    runScene<drawDissolveFrame>(state, 8);
+}
+
+void runTimeline(char* titleText)
+{
+    TimelineState state;
+    state.title = titleText;
+    runTimeline(state);
+}
+
+const uint32_t* drawSceneFrame(int scene, TimelineState& state, int d)
+{
+    switch (scene) {
+    case 1: return drawOpeningFrame(state, d);
+    case 2: return drawPanoramaFrame(state, d);
+    case 3: return drawZoomFrame(state, d);
+    case 4: return drawBeachFrame(state, d);
+    case 5: return drawCreditsFrame(state, d);
+    case 6: return drawFinaleFrame(state, d);
+    case 7: return drawShakeFrame(state, d);
+    case 8: return drawDissolveFrame(state, d);
+    default: return FrameBuffer;
+    }
+}
