@@ -1,0 +1,17 @@
+// loadSceneObjects: the 3DS object reader, with the mesh list tried on the
+// same data when the 3DS reading fails.
+
+#include <cstdint>
+
+#include "fuzz_support.h"
+#include "scene3d/scene_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Scene scene;
+    if (initScene(&scene) != 0)
+        return 0;
+    fuzz::withEmbedded(data, size, [&](const void* address) { return loadSceneObjects(address, &scene); });
+    destroyScene(&scene);
+    return 0;
+}
