@@ -49,6 +49,14 @@ void advanceRow()
         storePosition(order, row);
     } else {
         player.row.store(row, std::memory_order_relaxed);
+        // A position jump followed by a pattern loop in the same row keeps
+        // the row from wrapping and leaves the jump's order - 1 in place:
+        // -1 for B00, past the order list for B81 and above. Such an order
+        // counts as the song's end.
+        if (unsigned(order) >= m.songLength) {
+            order = int(m.restartPosition);
+            storePosition(order, row);
+        }
     }
     player.currentPattern = m.orderList[order];
     player.rowCells = m.patternStart[player.currentPattern] + row * m.channelCount;
