@@ -1,8 +1,9 @@
 // Speed of the 2D effects on whole 320 x 240 buffers, and of the 2D part of a
 // frame of each scene. After the runs a summary gives every operation in
 // nanoseconds per pixel and as a ratio to a memcpy of the same buffer timed in
-// the same run, and checks the goals: blurRows at size 300 within 15 % of size 1,
-// and every scene's 2D frame at 600 frames per second or more. The exit status
+// the same run, and checks the goals: crossfade and addWeighted (on the path the
+// show takes) within 4 x memcpy, blurRows at size 300 within 15 % of size 1, and
+// every scene's 2D frame at 600 frames per second or more. The exit status
 // is 1 when a goal is missed. The pictures are seeded random stand-ins of the
 // right sizes: the cost of every effect depends on sizes only, not on content.
 
@@ -101,9 +102,16 @@ BENCHMARK(Memcpy);
 
 // The blends on each vector path (argument: 3 = AVX-512, 2 = AVX2, 1 = SSE2,
 // 0 = tables only); the scenes use the widest one the processor has.
-bool chooseBlendPath(benchmark::State& state)
+// (Read before any benchmark chooses a path.)
+BlendPath showBlendPath()
 {
     static const BlendPath widest = blendPath();
+    return widest;
+}
+
+bool chooseBlendPath(benchmark::State& state)
+{
+    const BlendPath widest = showBlendPath();
     const auto path = BlendPath(state.range(0));
     if (int(path) > int(widest) || !setBlendPath(path)) {
         state.SkipWithError("this processor lacks the path");
@@ -416,6 +424,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
+    showBlendPath();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -435,11 +444,22 @@ int main(int argc, char** argv)
     }
 
     bool ok = true;
+    std::printf("\n");
+    // The blends on the path the show takes (the widest one) against memcpy.
+    for (const char* blend : {"Crossfade", "AddWeighted"}) {
+        const std::string name = std::string(blend) + "/" + std::to_string(int(showBlendPath()));
+        if (t.count(name) == 0)
+            continue;
+        const double ratio = t[name] / copy;
+        const bool pass = ratio <= 4.0;
+        ok = ok && pass;
+        std::printf("%s / memcpy: %.2f (goal <= 4) %s\n", name.c_str(), ratio, pass ? "ok" : "MISSED");
+    }
     if (t.count("BlurRows/1") && t.count("BlurRows/300")) {
         const double ratio = t["BlurRows/300"] / t["BlurRows/1"];
         const bool pass = ratio <= 1.15;
         ok = ok && pass;
-        std::printf("\nblurRows size 300 / size 1: %.3f (goal <= 1.15) %s\n", ratio, pass ? "ok" : "MISSED");
+        std::printf("blurRows size 300 / size 1: %.3f (goal <= 1.15) %s\n", ratio, pass ? "ok" : "MISSED");
     }
     for (const std::string& name : seen) {
         if (name.rfind("Scene", 0) != 0)
