@@ -120,7 +120,6 @@ TEST_F(PlayerTest, PositionJumpAndPatternBreakAsSeenInTheMusicPosition)
         .cell(0, 1, 0, {-1, 0, 0xB, 2})     // jump to order 2
         .cell(2, 0, 0, {-1, 0, 0xD, 0x00})  // break to the next pattern's row 0
         .cell(3, 0, 1, {-1, 0, 0xD, 0x32})  // break to row 32 of the next order
-        .cell(1, 32, 0, {-1, 0, 0xD, 0x99})  // 99 is limited to 63
         .cell(0, 63, 0, {-1, 0, 0xF, 1});
     load();
     std::vector<uint32_t> p = positions(6 + 6 + 6 + 6);
@@ -131,6 +130,25 @@ TEST_F(PlayerTest, PositionJumpAndPatternBreakAsSeenInTheMusicPosition)
     EXPECT_EQ(p[18], 363u);  // order 3 row 0 with D32
     p = positions(6);
     EXPECT_EQ(p[0], 32u);  // past the song's end (4 orders) to the restart, order 0, row 32
+}
+
+TEST_F(PlayerTest, PatternBreakRowsBeyondThePatternAreLimitedToItsLastRow)
+{
+    // Dxy names row x * 10 + y; rows past 63 would address cells beyond the pattern.
+    struct Case {
+        int parameter, row;
+    } cases[] = {{0x99, 63}, {0x64, 63}, {0x63, 63}, {0x1F, 25}, {0x32, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        builder = ModuleBuilder(4);
+        builder.toneSample(1, 64, 40).orders({0, 1})
+            .cell(0, 0, 1, {-1, 0, 0xF, 1})
+            .cell(0, 0, 0, {-1, 0, 0xD, c.parameter})
+            .cell(1, c.row, 0, {C3, 1, 0, 0});  // the row the break lands on plays its note
+        load();
+        EXPECT_EQ(positions(2), (std::vector<uint32_t>{63, 100 + uint32_t(c.row)}));
+        EXPECT_EQ(callsFor("period", 0), std::vector<int64_t>{428});
+    }
 }
 
 TEST_F(PlayerTest, SongEndGoesToTheRestartPosition)
@@ -346,6 +364,23 @@ TEST_F(PlayerTest, RowCommands)
     EXPECT_EQ(channels[0].finetune, 0);
     EXPECT_EQ(lastOf(calls, "period")[9], 856);
     resetPlayerTables();
+}
+
+TEST_F(PlayerTest, SetFinetuneServesLaterLookupsUntilTheNextNote)
+{
+    // E57 on the row of a note: the note keeps the sample's finetune (0), the
+    // arpeggio after it reads row 7 of the table, and the next note row 0 again.
+    builder.cell(0, 0, 1, {-1, 0, 0xF, 3})
+        .cell(0, 0, 0, {C2, 1, 0xE, 0x57})
+        .cell(0, 1, 0, {-1, 0, 0, 0x47})
+        .cell(0, 2, 0, {C2, 1, 0, 0x47});
+    load();
+    auto periods = lastOf(ticks(9), "period");
+    EXPECT_EQ(periods[0], PERIOD_TABLE[0][C2]);
+    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 3, periods.begin() + 6),
+              (std::vector<int64_t>{PERIOD_TABLE[7][C2], PERIOD_TABLE[7][C2 + 4], PERIOD_TABLE[7][C2 + 7]}));
+    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 6, periods.end()),
+              (std::vector<int64_t>{PERIOD_TABLE[0][C2], PERIOD_TABLE[0][C2 + 4], PERIOD_TABLE[0][C2 + 7]}));
 }
 
 TEST_F(PlayerTest, GlissandoRoundsToTheRow)
