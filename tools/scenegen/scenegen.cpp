@@ -3,7 +3,8 @@
 //
 //   scenegen <output folder>
 //
-// Writes spheres.3ds, castle.3ds, materials.mli and sand.jpg. Deterministic.
+// Writes spheres.3ds, castle.3ds, materials.mli, materials.txt (the material
+// text, written from materials.mli) and sand.jpg. Deterministic.
 
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "camera_path.h"
+#include "material_text_out.h"
 #include "sand_texture.h"
 #include "scenes.h"
 #include "threeds_file.h"
@@ -125,6 +127,7 @@ int main(int argc, char** argv)
 
     bool ok = writeFile(dir + "/spheres.3ds", write3ds(spheres)) && writeFile(dir + "/castle.3ds", write3ds(castle)) &&
               writeFile(dir + "/materials.mli", writeMaterialLibrary(showMaterials())) &&
+              writeShowMaterialText(dir + "/materials.mli", dir + "/materials.txt", int(showMaterials().size())) &&
               writeJpeg(dir + "/sand.jpg", drawSand(), SAND_WIDTH, SAND_HEIGHT, 92);
     return ok ? 0 : 1;
 }

@@ -69,7 +69,8 @@ SceneDescription buildSphereScene()
         ObjectNode child;
         child.name = SPHERES[i].name;
         child.parent = 0;
-        child.position.push_back({0, start + SPHERES[i].offset});
+        // 3DS keys of a child are relative to its parent.
+        child.position.push_back({0, SPHERES[i].offset});
         child.rotation.push_back({0, 0.0f, {0, 0, 1}});
         scene.nodes.push_back(child);
     }
@@ -79,7 +80,7 @@ SceneDescription buildSphereScene()
     c.name = "Camera01";
     for (int k = 0; k <= 16; ++k) {
         double a = 2 * PI * k / 16;
-        Vec3f p{float(70 * std::sin(a)), float(-340 + 28 * std::cos(a)), float(64 + 26 * std::sin(2 * a))};
+        Vec3f p{float(70 * std::sin(a)), float(-272 + 28 * std::cos(a)), float(64 + 26 * std::sin(2 * a))};
         if (k == 16)
             p = c.positionKeys[0].value;  // the loop closes exactly
         c.positionKeys.push_back({4 * k, p});
