@@ -4,6 +4,7 @@
 
 #include "fx/blend.h"
 #include "fx/builtin_effects.h"
+#include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
 #include "shell/timeline.h"
@@ -17,9 +18,7 @@ constexpr uint32_t BEACH_SKY = 0x000000B4;  // R 0, G 0, B 180
 const uint32_t* drawBeachFrame(TimelineState& state, int d)
 {
     fillFrame(FrameBuffer, BEACH_SKY);
-
-    // >>> 3D: the second 3D scene is drawn here, over the sky:
-    //         drawSecond3DScene(d);
+    drawSecond3DScene(d);
 
     drawSpriteSwarm(FrameBuffer, d);
     if (musicPosition() > 1430)

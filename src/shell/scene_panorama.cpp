@@ -3,6 +3,7 @@
 
 #include "fx/blur.h"
 #include "fx/builtin_effects.h"
+#include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
 #include "shell/timeline.h"
@@ -12,9 +13,7 @@ const uint32_t* drawPanoramaFrame(TimelineState&, int d)
 {
     drawPanorama(WorkBuffer, d);
     blurRows(WorkBuffer, FrameBuffer, 0, 0, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, 4);
-
-    // >>> 3D: the first 3D scene is drawn here, over the panorama:
-    //         drawFirst3DScene(8 * d);
+    drawFirst3DScene(8 * d);  // eight times faster than the scene clock
 
     drawCaptions(panoramaCaptions(musicPosition()));
     return FrameBuffer;

@@ -14,6 +14,7 @@
 #include "fx/font.h"
 #include "fx/glyph_table.h"
 #include "fx/sprites.h"
+#include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
 #include "shell/show_text.h"
@@ -37,15 +38,16 @@ void waitForFirstRow()
 
 }  // namespace
 
-void prepareShowPictures()
+int prepareShowPictures()
 {
     invertPicture(IntroPictureA, InvertedIntroPicture, FRAME_PIXELS);
     halvePicture(SpritePicture, SPRITE_SIZE * SPRITE_SIZE);
     initFont(FRAME_WIDTH, FRAME_HEIGHT, FONT_SHEET_WIDTH, FONT_SHEET_HEIGHT, FontSheet);
 
-    // >>> 3D: both 3D scenes are built here, the first before the second:
-    //         setupFirst3DScene(FrameBuffer);
-    //         setupSecond3DScene(FrameBuffer);
+    // The first 3D scene before the second; a failed one has said why.
+    if (setupFirst3DScene(FrameBuffer) != 0 || setupSecond3DScene(FrameBuffer) != 0)
+        return 1;
+    return 0;
 }
 
 int runShow(int argc, char** argv)
@@ -76,7 +78,12 @@ int runShow(int argc, char** argv)
     startMusicClock(44);
     waitForFirstRow();
 
-    prepareShowPictures();
+    if (prepareShowPictures() != 0) {
+        // A 3D scene that cannot be built ends the show at once, with status 0.
+        stopMusic();
+        closeDisplay();
+        return 0;
+    }
     tickClock();  // the first reading fixes the clock's origin
 
     runTimeline(titleText);

@@ -12,5 +12,6 @@ int runShow(int argc, char** argv);
 // call: InvertedIntroPicture made from IntroPictureA, SpritePicture halved in
 // brightness, the font set up, the two 3D scenes built. Once per process (the
 // sprite is halved in place). Tools that compose frames without the whole
-// start-up call this after buildDivisionTable.
-void prepareShowPictures();
+// start-up call this after buildDivisionTable. 0 on success; 1 when a 3D scene
+// could not be built (its message is printed on the standard output).
+int prepareShowPictures();

@@ -5,6 +5,7 @@
 #include "offline_show.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -87,7 +88,8 @@ void prepareOfflineShow()
         return;
     prepared = true;
     buildDivisionTable();
-    prepareShowPictures();
+    if (prepareShowPictures() != 0)
+        std::exit(1);  // the embedded 3D scenes are part of the build: this cannot happen
     prepareForPanorama();
 }
 
