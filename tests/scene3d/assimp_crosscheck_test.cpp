@@ -54,8 +54,9 @@ TEST(AssimpCrossCheck, FixtureReadsTheSameInAssimp)
         GTEST_SKIP() << "assimp (assimp-utils) is not installed";
     const Scene3ds source = crossCheckScene();
     const auto data = write3ds(source);
-    const std::string dir = ::testing::TempDir();
-    const std::string file = dir + "crosscheck.3ds", obj = dir + "crosscheck.obj", info = dir + "crosscheck.txt";
+    const ScratchDir dir;
+    const std::string file = dir.file("crosscheck.3ds"), obj = dir.file("crosscheck.obj"),
+                      info = dir.file("crosscheck.txt");
     {
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));

@@ -160,7 +160,8 @@ std::vector<uint8_t> materialLibrary()
 
 TEST(MaterialText, WriteMaterialTextLayoutAndRoundTrip)
 {
-    const std::string path = ::testing::TempDir() + "materials.txt";
+    const fixture::ScratchDir dir;
+    const std::string path = dir.file("materials.txt");
     const auto library = materialLibrary();
     ASSERT_EQ(fixture::withMemorySource(library, [&](const void* a) { return writeMaterialText(a, path.c_str()); }),
               4);
@@ -189,5 +190,4 @@ TEST(MaterialText, WriteMaterialTextLayoutAndRoundTrip)
     EXPECT_EQ(fixture::withMemorySource(junk, [&](const void* a) { return writeMaterialText(a, path.c_str()); }), 0);
     EXPECT_EQ(fixture::withMemorySource(library, [&](const void* a) { return writeMaterialText(a, "/nonexistent/x"); }),
               0);
-    std::remove(path.c_str());
 }

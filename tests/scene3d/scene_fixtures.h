@@ -2,9 +2,14 @@
 // 3DS scenes made in code for the tests, and helpers to read them through
 // the memory asset source.
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "assets/asset_source.h"
@@ -223,6 +228,31 @@ inline Mesh pyramid(const std::string& name, Point at, float size = 10.0f)
     m.origin = at;
     return m;
 }
+
+// A folder of its own under the test's temporary directory, removed with its
+// files afterwards, so that runs side by side never share a file name.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern = ::testing::TempDir() + "scene3d_XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "no temporary folder";
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
 
 // Reads data through the memory asset source: registers the block and
 // brackets the call with selectAssetSource(1) and (0).
