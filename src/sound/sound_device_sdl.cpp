@@ -89,6 +89,12 @@ void startMusicClock(int ticksPerSecond)
         startPacer(pacer, SDL_GetTicks(), period);
         SDL_SetTimer(period, silentTick);
     } else {
+        // SDL 1.2 unpauses through a plain flag, which orders nothing: what the
+        // main thread has set up (mixer, module, player) reaches the audio
+        // thread through its lock, which the thread takes around every callback.
+        // Taken here once, never in the callback or during the show.
+        SDL_LockAudio();
+        SDL_UnlockAudio();
         SDL_PauseAudio(0);
     }
 }
