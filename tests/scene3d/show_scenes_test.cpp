@@ -16,6 +16,7 @@
 #include "scene3d/scene_reader.h"
 #include "scene3d/show_scenes.h"
 #include "assimp_output.h"
+#include "scene_fixtures.h"
 
 using namespace assimp_output;
 
@@ -213,8 +214,8 @@ TEST(ShowSceneFiles, ReadTheSameInAssimp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string path = std::string(SHOW_SOURCE_DIR) + "/data/scenes/" + c.file;
-        const std::string dir = ::testing::TempDir();
-        const std::string obj = dir + c.file + ".obj", info = dir + c.file + ".txt";
+        const fixture::ScratchDir dir;
+        const std::string obj = dir.file(std::string(c.file) + ".obj"), info = dir.file(std::string(c.file) + ".txt");
         ASSERT_EQ(std::system(("assimp export '" + path + "' '" + obj + "' -ptv >/dev/null 2>&1").c_str()), 0);
         ASSERT_EQ(std::system(("assimp info '" + path + "' >'" + info + "' 2>&1").c_str()), 0);
         const ObjFile theirs = readObj(obj);

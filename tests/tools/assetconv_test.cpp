@@ -11,13 +11,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Names of this process's own: test programs of several build trees may run at once.
 std::string tempPath(const char* name)
 {
-    return std::string(::testing::TempDir()) + "assetconv_" + name;
+    return std::string(::testing::TempDir()) + "assetconv_" + std::to_string(getpid()) + "_" + name;
 }
 
 void writeRgbaPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
