@@ -3,5 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
+# The program alone under ASan + UBSan and under TSan, for the whole-show tests.
+scripts/sanitizer_builds.sh
 cd build
 ctest --output-on-failure -j"$(nproc)"

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "shell/frame_buffers.h"
 #include "shell/pixel_double.h"
+#include "shell/quit_after.h"
 
 namespace {
 
@@ -11,6 +14,7 @@ struct Display {
     SDL_Surface* screen = nullptr;
     int width = 0;   // logical frame size
     int height = 0;
+    int64_t quitAt = -1;  // SDL ticks of the quit a test asked for (CEREMONY_QUIT_AFTER), or -1
 };
 
 Display display;
@@ -30,6 +34,8 @@ int openDisplay(bool windowed)
     if (!display.screen)
         return 1;
     SDL_ShowCursor(0);
+    const int64_t delay = quitAfterMilliseconds(std::getenv(QUIT_AFTER_VARIABLE));
+    display.quitAt = delay < 0 ? -1 : int64_t(SDL_GetTicks()) + delay;
     return 0;
 }
 
@@ -47,6 +53,12 @@ int quitRequested()
 {
     SDL_PumpEvents();
     SDL_PumpEvents();
+    if (display.quitAt >= 0 && int64_t(SDL_GetTicks()) >= display.quitAt) {
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);  // then seen below like any quit event
+        display.quitAt = -1;
+    }
     if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) != 0)
         return 1;  // a quit event is waiting, or the queue could not be inspected
     if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE])
