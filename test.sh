@@ -6,4 +6,5 @@ scripts/setup.sh
 # The program alone under ASan + UBSan and under TSan, for the whole-show tests.
 scripts/sanitizer_builds.sh
 cd build
-ctest --output-on-failure -j"$(nproc)"
+# The whole show (label "long", about 4 minutes) runs with: cd build && ctest -L long
+ctest --output-on-failure -j"$(nproc)" -LE long

@@ -33,7 +33,9 @@ inner() {
         return
     fi
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool mousemove --window "$window" 320 240
-    [ -n "${E2E_BEFORE_ESCAPE:-}" ] && "$E2E_BEFORE_ESCAPE" "$window" "$work"
+    if [ -n "${E2E_BEFORE_ESCAPE:-}" ] && ! "$E2E_BEFORE_ESCAPE" "$window" "$work"; then
+        echo "$E2E_BEFORE_ESCAPE failed" >"$work/hook_failed"
+    fi
     xdotool keydown Escape
     local status=124
     for i in $(seq 300); do
@@ -61,6 +63,10 @@ trap 'rm -rf "$work"' EXIT
 xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" --inner "$program" "$work"
 
 status=$(cat "$work/status" 2>/dev/null || echo missing)
+if [ -e "$work/hook_failed" ]; then
+    echo "FAIL: $(cat "$work/hook_failed")" >&2
+    exit 1
+fi
 if [ "$status" != 0 ]; then
     echo "FAIL: exit status $status" >&2
     cat "$work/stderr" >&2
