@@ -15,9 +15,11 @@
 namespace fuzz {
 
 // Pictures whose decoded size would pass this are probed but not decoded:
-// the loaders accept sides up to 16384, which makes one input take seconds.
-// The limits themselves are covered by the unit tests.
-constexpr size_t DECODE_BYTE_LIMIT = size_t(1) << 24;
+// the loaders accept sides up to 16384, and a 70-byte IFF picture of
+// 10752 x 1024 pixels and 8 planes takes half a minute to decode under the
+// fuzzer's instrumentation (a fraction of a second in a release build). The
+// size limits themselves are covered by the unit tests.
+constexpr size_t DECODE_BYTE_LIMIT = size_t(1) << 20;
 
 // Calls call(address) with the input registered as a memory block and the
 // memory asset source selected, as the show's set-ups do; restores the file

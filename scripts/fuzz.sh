@@ -9,7 +9,8 @@
 # Each target starts from its seeds (fuzz/corpus/<target>/ and the inputs of
 # past findings in fuzz/regressions/<target>/) and grows its own corpus in
 # build-fuzz/corpus/<target>/; a finding is written to
-# build-fuzz/findings/<target>/ and fails the run. The log of each run is
+# build-fuzz/findings/<target>/ (crash-, leak-, timeout-, oom-) and fails
+# the run; slow inputs (slow-unit-) are kept there too but are no finding. The log of each run is
 # build-fuzz/logs/<target>.log. Prints one line per target: executions,
 # seconds, executions per second, corpus size, findings.
 set -euo pipefail
@@ -113,7 +114,9 @@ for t in "${targets[@]}"; do
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$log" | tail -1)
     files=$(find "$BUILD/corpus/$t" -type f | wc -l)
-    found=$(find "$BUILD/findings/$t" -type f | wc -l)
+    # Slow inputs (slow-unit-*) are kept for a look but are no finding.
+    found=$(find "$BUILD/findings/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+        -o -name 'oom-*' \) | wc -l)
     printf '%-16s %12s %8s %10s %8s %s\n' "$t" "${execs:-?}" "${time:-?}" "${rate:-?}" "$files" "$found"
     if [ "$found" -gt 0 ] || grep -q '^==[0-9]*==ERROR\|runtime error:' "$log"; then
         status=1
