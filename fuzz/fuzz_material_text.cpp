@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +41,23 @@ Texture* registered(const char* name, int bits)
     return t;
 }
 
+char folder[] = "/tmp/fuzz_material_text_XXXXXX";
+const char* const FILES[] = {"T.JPG", "P.IFF", "BAD.JPG"};
+
+void removeFolder()
+{
+    for (const char* name : FILES)
+        std::remove(name);
+    rmdir(folder);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    char folder[] = "/tmp/fuzz_material_text_XXXXXX";
     if (!mkdtemp(folder) || chdir(folder) != 0)
         std::abort();
+    std::atexit(removeFolder);
     writeFile("T.JPG", seeds::smallJpeg());
     writeFile("P.IFF", seeds::smallIlbm());
     std::vector<uint8_t> corrupt = seeds::smallJpeg();
@@ -69,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!object)
             break;
         prepareObject(object);
-        std::strncpy(object->materialName, material, sizeof object->materialName);
+        std::memcpy(object->materialName, material, std::min(std::strlen(material), sizeof object->materialName));
         if (addNode(&scene, object, -1) != 0) {
             freeObject(object);
             break;

@@ -57,7 +57,8 @@ inline void bigEndian(Bytes& out, uint32_t value, int bytes)
 
 inline void chunk(Bytes& out, const char* tag, const Bytes& data)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(tag[i]));
     bigEndian(out, uint32_t(data.size()), 4);
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() & 1)
@@ -133,15 +134,16 @@ inline Bytes iff(const char* formType, int width, int height, int planes, int co
         }
     }
 
-    Bytes inner(formType, formType + 4);
-    chunk(inner, "BMHD", bmhd);
-    chunk(inner, "CMAP", cmap);
-    chunk(inner, "BODY", body);
     Bytes out;
-    const char form[] = "FORM";
-    out.insert(out.end(), form, form + 4);
-    bigEndian(out, uint32_t(inner.size()), 4);
-    out.insert(out.end(), inner.begin(), inner.end());
+    out.reserve(bmhd.size() + cmap.size() + body.size() + 48);
+    for (char c : std::string("FORM\0\0\0\0", 8) + std::string(formType, 4))
+        out.push_back(uint8_t(c));
+    chunk(out, "BMHD", bmhd);
+    chunk(out, "CMAP", cmap);
+    chunk(out, "BODY", body);
+    const uint32_t formLength = uint32_t(out.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        out[size_t(4 + i)] = uint8_t(formLength >> (24 - 8 * i));
     return out;
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Builds the program alone (no tests, no benchmarks) under AddressSanitizer +
 # UndefinedBehaviorSanitizer in build-show-asan/ and under ThreadSanitizer in
-# build-show-tsan/, for the whole-show tests that ctest runs (label shell).
+# build-show-tsan/, for the whole-show tests that ctest runs (label shell),
+# and in build-show-asan/ the replays of the fuzz targets' seeds.
 # Optimised lightly (-O1) with line tables, so reports name files and lines.
 # Usage: scripts/sanitizer_builds.sh [address|thread ...]   (default: both)
 set -euo pipefail
@@ -20,7 +21,14 @@ for kind in "${kinds[@]}"; do
         -DSHOW_BUILD_TESTS=OFF -DSHOW_BUILD_BENCH=OFF >/dev/null
     # The data converters run during the build, sanitized too; their own
     # leaks at exit are no concern of the show.
-    ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" -j"$(nproc)" --target ceremony >"$dir/build.log" 2>&1 || {
+    targets=(--target ceremony)
+    if [ "$kind" = address ]; then
+        # The fuzz targets' replays of their seeds and past findings.
+        for t in module iff jpeg texture scene_objects camera scene_animation mesh_list material_text; do
+            targets+=(--target "replay_$t")
+        done
+    fi
+    ASAN_OPTIONS=detect_leaks=0 cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >"$dir/build.log" 2>&1 || {
         tail -30 "$dir/build.log" >&2
         echo "sanitizer_builds.sh: the $kind build failed (log: $dir/build.log)" >&2
         exit 1
