@@ -2,7 +2,7 @@
 # Sets everything up and plays the show in a window.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+SETUP_TARGETS=ceremony scripts/setup.sh  # the program only: the tests and tools wait for test.sh
 
 if [ -z "${SDL_VIDEODRIVER:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: running with SDL's dummy video driver (the show plays, but nothing is shown)."

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs the Debian/Ubuntu packages the show needs (only the missing ones),
 # then configures and builds a Release in build/.
-# Usage: scripts/setup.sh [extra cmake arguments]
+# Usage: [SETUP_TARGETS="target ..."] scripts/setup.sh [extra cmake arguments]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,4 +36,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build build -j"$(nproc)"
+# SETUP_TARGETS limits the build (show.sh builds only the program).
+# shellcheck disable=SC2086
+cmake --build build -j"$(nproc)" ${SETUP_TARGETS:+--target $SETUP_TARGETS}
