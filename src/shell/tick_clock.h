@@ -14,5 +14,5 @@ int tickClock();
 void setClockSource(ClockSource source);
 
 // The tick count for a reading of (seconds, microseconds) against an origin in
-// whole seconds: trunc(((seconds - origin) * 1e6 + microseconds) * 0.00007 + 0.5).
+// whole seconds: trunc(((seconds - origin) * 1e6 + microseconds) * 7.000000000000001e-05 + 0.5).
 int ticksSinceOrigin(long origin, long seconds, long microseconds);

@@ -5,7 +5,12 @@
 
 int ticksSinceOrigin(long origin, long seconds, long microseconds)
 {
-    // 70 ticks per second: the factor is 70 / 1,000,000 (its double is 7.000000000000001e-05).
+    // 70 ticks per second: the factor is 70 / 1,000,000 as the double
+    // 7.000000000000001e-05. (The literal 0.00007 would be the double just below
+    // it, and a reading exactly half a tick past a tick, such as 50,000 us,
+    // would then round down instead of up.)
+    constexpr double TICKS_PER_MICROSECOND = 7.000000000000001e-05;
+    static_assert(TICKS_PER_MICROSECOND > 0.00007);
     double micros = double(seconds - origin) * 1000000.0 + double(microseconds);
-    return int(micros * 0.00007 + 0.5);
+    return int(micros * TICKS_PER_MICROSECOND + 0.5);
 }

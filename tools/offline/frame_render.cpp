@@ -41,7 +41,7 @@ ShowSchedule planShow(int framesPerSecond)
     ShowSchedule plan;
     plan.framesPerSecond = framesPerSecond;
     long frame = 0;
-    auto now = [&] { return int64_t(frame) * 1000000 / framesPerSecond; };
+    auto now = [&] { return frameMicros(frame, framesPerSecond); };
     for (int scene = 1; scene <= SCENE_COUNT; ++scene) {
         plan.start[scene] = ticksAt(now()) - (scene == SCENE_COUNT ? 1 : 0);
         plan.firstFrame[scene] = int(plan.frames.size());

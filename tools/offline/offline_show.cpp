@@ -53,6 +53,11 @@ void resetOffline()
     offline = OfflineShow();
 }
 
+int64_t frameMicros(long frame, int framesPerSecond)
+{
+    return (int64_t(frame) * 1000000 + framesPerSecond - 1) / framesPerSecond;
+}
+
 long songTicksDue(int64_t songMicros)
 {
     if (songMicros < 0)
@@ -146,8 +151,7 @@ void presentFrame(const uint32_t* frame)
         offline.onPresent(frame);
     ++offline.framesPresented;
     if (offline.framesPerSecond > 0)
-        offline.micros = offline.frameClockBase +
-                         int64_t(offline.framesPresented) * 1000000 / offline.framesPerSecond;
+        offline.micros = offline.frameClockBase + frameMicros(offline.framesPresented, offline.framesPerSecond);
 }
 
 int quitRequested()

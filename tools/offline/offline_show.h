@@ -20,9 +20,9 @@ struct OfflineShow {
     // Clock: microseconds of wall-clock time. The first tickClock call fixes the
     // origin at the whole second it falls in and returns 0.
     int64_t micros = 0;
-    // After each presented frame: micros = frameClockBase + framesPresented x
-    // 1,000,000 / framesPerSecond (rounded down). 0 frames per second: the clock
-    // stands still until the caller moves it.
+    // After each presented frame: micros = frameClockBase +
+    // frameMicros(framesPresented, framesPerSecond). 0 frames per second: the
+    // clock stands still until the caller moves it.
     int framesPerSecond = 0;
     int64_t frameClockBase = 0;
     long framesPresented = 0;
@@ -64,6 +64,15 @@ extern OfflineShow offline;
 
 // Back to the defaults: clock unset at 0, music stopped, no hooks.
 void resetOffline();
+
+// The clock time of frame n at framesPerSecond: n / framesPerSecond seconds in
+// whole microseconds, rounded up. Rounded up, every reading of the frame lands
+// on the same side of each replay tick's sample time and each half tick of the
+// TickClock as the exact time does (for whole rates up to 240 the nearest such
+// moment that is not the frame's own time lies microseconds away); rounded
+// down, a frame whose time is exactly a tick's (frame 200 at 60 per second:
+// sample 147000) would miss that tick.
+int64_t frameMicros(long frame, int framesPerSecond);
 
 // The default advanceMusic: replay ticks up to songMicros.
 void playSongTicks(int64_t songMicros);
