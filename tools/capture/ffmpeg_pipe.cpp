@@ -264,6 +264,9 @@ bool startFfmpeg(FfmpegPipe& pipe, const std::vector<std::string>& command, cons
 {
     pipe = FfmpegPipe();
     pipe.program = command.empty() ? "ffmpeg" : command[0];
+    // An ffmpeg that stops reading is a failure to report: writes to its
+    // pipes must fail with EPIPE instead of ending this process.
+    signal(SIGPIPE, SIG_IGN);
     pipe.outputPath = outputPath;
     if (command.empty())
         return failed(pipe, "no ffmpeg command");

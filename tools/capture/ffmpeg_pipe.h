@@ -49,7 +49,8 @@ struct FfmpegPipe {
 
 // Starts ffmpeg with command (from ffmpegCommand; its first word the program's
 // path, see findProgram). False with error set when
-// it cannot be started (the program missing or not executable, say).
+// it cannot be started (the program missing or not executable, say). Sets
+// SIGPIPE to be ignored in this process.
 bool startFfmpeg(FfmpegPipe& pipe, const std::vector<std::string>& command, const std::string& outputPath);
 // Sends one frame (all its bytes) and whatever sound is waiting.
 bool sendVideo(FfmpegPipe& pipe, const void* bytes, size_t count);
