@@ -1,22 +1,62 @@
-// Speed of the show itself, through the offline stand-ins (no SDL, no
-// presentation cost): frames per second of each scene, composed by the frame
-// renderer over a spread of scene times, and the whole show played by the real
-// timeline at 60 frames per second from the first row to the music's freeze,
-// as a fraction of its play time (below 1: faster than the show plays).
+// Speed of the show itself, in one run:
+//  - frames per second of each scene, composed through the offline stand-ins
+//    (no SDL, no presentation) by the frame renderer over a spread of scene times;
+//  - the whole show played by the real timeline at 60 frames per second from
+//    the first row to the music's freeze, as a fraction of its play time;
+//  - the music engine's real-time factor: the whole song through the audio
+//    callback's logic (2048-sample buffers, a replay tick per 1000 samples);
+//  - start-up from the program's launch to its first presented frame, less the
+//    wait for the music's first row (startup_probe: runShow's steps on SDL);
+//  - peak memory of the program playing the whole show (SDL's dummy video and
+//    the disk audio driver, which plays the music some 40 times faster), and of
+//    the start-up probe at its first frame;
+//  - presentFrame's pixel doubling against one copy of the 640 x 480 surface.
+// After the runs a summary checks the goals: every scene at 600 frames per
+// second or more, the whole show in at most 10 % of its play time, start-up
+// under 50 ms, pixel doubling within 3 x the surface copy. Times are CPU times
+// (the machine is shared); the exit status is 1 when a goal is missed.
+// The blends against memcpy are in bench_fx, the engine against xmp in bench_music.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "frame_render.h"
 #include "offline_show.h"
+#include "shell/frame_buffers.h"
+#include "shell/pixel_double.h"
 #include "shell/show_text.h"
 #include "shell/timeline.h"
+#include "sound/music_feed.h"
+#include "sound/player.h"
 
 namespace {
+
+double cpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+int64_t monotonicNanos()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
 
 const ShowSchedule& plan60()
 {
@@ -54,18 +94,261 @@ void wholeShow(benchmark::State& state)
         std::memcpy(title, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
         TimelineState timeline;
         timeline.title = title;
+        if (overlayPictureTurned())
+            turnOverlayPicture();  // as at start (a frame render may have turned it)
         resetOffline();
         auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = cpuSeconds();
         playTimelineOffline(timeline, 60);
+        const double cpu = cpuSeconds() - cpuBegin;
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         const double played = double(offline.micros) / 1e6;
         state.counters["frames"] = double(offline.framesPresented);
         state.counters["play_s"] = played;
         state.counters["fraction_of_play_time"] = seconds / played;
+        state.counters["cpu_fraction_of_play_time"] = cpu / played;
     }
 }
 BENCHMARK(wholeShow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// The music engine: the whole song, as the audio callback makes it (8-bit).
+void musicEngine(benchmark::State& state)
+{
+    std::vector<uint8_t> buffer(BUFFER_SAMPLES);
+    double audio = 0, cpu = 0;
+    for (auto _ : state) {
+        loadSongCopy();
+        const double begin = cpuSeconds();
+        MusicFeed feed;
+        long samples = 0;
+        do {
+            feedMusic(feed, buffer.data(), BUFFER_SAMPLES, 0);
+            samples += BUFFER_SAMPLES;
+        } while (player.speed != 0 && samples < 3600L * OUTPUT_RATE);
+        cpu += cpuSeconds() - begin;
+        audio += double(samples) / OUTPUT_RATE;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["song_s"] = audio / double(state.iterations());
+    state.counters["realtime_factor"] = audio / cpu;
+}
+BENCHMARK(musicEngine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// presentFrame's doubling loop (without the flip) and one plain copy of the surface.
+std::vector<uint32_t>& surface()
+{
+    static std::vector<uint32_t> s(size_t(4 * FRAME_PIXELS), 0);
+    return s;
+}
+
+void pixelDoubling(benchmark::State& state)
+{
+    for (int i = 0; i < FRAME_PIXELS; ++i)
+        FrameBuffer[i] = uint32_t(i * 2654435761u) >> 8;
+    for (auto _ : state) {
+        doublePixels(FrameBuffer, reinterpret_cast<uint8_t*>(surface().data()), 2 * FRAME_WIDTH * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(pixelDoubling);
+
+void surfaceCopy(benchmark::State& state)
+{
+    static std::vector<uint32_t> source(size_t(4 * FRAME_PIXELS), 0x123456);
+    for (auto _ : state) {
+        std::memcpy(surface().data(), source.data(), source.size() * 4);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(surfaceCopy);
+
+// A child program run with SDL's drivers (dummy unless the environment names
+// others); its standard output and its resource use.
+struct ChildRun {
+    bool ok = false;
+    std::string output;
+    rusage usage{};
+};
+
+ChildRun runChild(const std::vector<std::string>& args, const std::vector<std::string>& environment, bool withLaunchTime)
+{
+    ChildRun r;
+    int out[2];
+    if (pipe(out) != 0)
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        for (const std::string& e : environment)
+            putenv(const_cast<char*>(e.c_str()));
+        std::vector<std::string> a = args;
+        if (withLaunchTime)
+            a.push_back(std::to_string(monotonicNanos()));
+        std::vector<char*> argv;
+        for (std::string& s : a)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(out[0], chunk, sizeof chunk)) > 0)
+        r.output.append(chunk, size_t(n));
+    close(out[0]);
+    int status = 0;
+    wait4(pid, &status, 0, &r.usage);
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
+}
+
+std::vector<std::string> sdlDrivers()
+{
+    std::vector<std::string> env;
+    if (!std::getenv("SDL_VIDEODRIVER"))
+        env.push_back("SDL_VIDEODRIVER=dummy");
+    if (!std::getenv("SDL_AUDIODRIVER"))
+        env.push_back("SDL_AUDIODRIVER=dummy");
+    return env;
+}
+
+// The start-up probe, several runs; the median of each step (milliseconds).
+void startUp(benchmark::State& state)
+{
+    const char* names[] = {"launch", "sound", "module", "display", "division", "music", "wait", "pictures", "frame", "peak_kib"};
+    std::map<std::string, std::vector<double>> figures;
+    for (auto _ : state) {
+        ChildRun run = runChild({STARTUP_PROBE_PATH}, sdlDrivers(), true);
+        if (!run.ok) {
+            state.SkipWithError("the start-up probe failed");
+            return;
+        }
+        char word[32];
+        double value;
+        const char* p = run.output.c_str();
+        int used;
+        while (std::sscanf(p, "%31s %lf%n", word, &value, &used) == 2) {
+            figures[word].push_back(value);
+            p += used;
+        }
+    }
+    auto median = [&](const char* name) {
+        std::vector<double> v = figures[name];
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    double total = 0;
+    for (const char* name : names) {
+        state.counters[name] = median(name);
+        if (std::strcmp(name, "wait") != 0 && std::strcmp(name, "peak_kib") != 0)
+            total += median(name);
+    }
+    state.counters["startup_ms"] = total;  // less the wait
+}
+BENCHMARK(startUp)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program playing the whole show to the music's freeze: its peak memory.
+void wholeProgram(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=1",
+                                        "SDL_DISKAUDIOFILE=/dev/null"};
+        ChildRun run = runChild({SHOW_PROGRAM_PATH}, env, false);
+        if (!run.ok) {
+            state.SkipWithError("the program failed");
+            return;
+        }
+        state.counters["peak_kib"] = double(run.usage.ru_maxrss);
+    }
+}
+BENCHMARK(wholeProgram)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Keeps the counters and the CPU time per iteration of every run.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const std::string name = run.benchmark_name();
+            cpuNanos[name] = run.cpu_accumulated_time * 1e9 / double(run.iterations);
+            for (const auto& [key, counter] : run.counters)
+                counters[name][key] = counter.value;
+            order.push_back(name);
+        }
+    }
+    std::map<std::string, double> cpuNanos;
+    std::map<std::string, std::map<std::string, double>> counters;
+    std::vector<std::string> order;
+};
+
+const std::string* findRun(const SummaryReporter& r, const std::string& prefix)
+{
+    for (const std::string& name : r.order)
+        if (name.rfind(prefix, 0) == 0)
+            return &name;
+    return nullptr;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    bool ok = true;
+    auto goal = [&](const char* what, double value, const char* unit, bool pass, const char* target) {
+        ok = ok && pass;
+        std::printf("%-34s %10.2f %-10s (goal %s) %s\n", what, value, unit, target, pass ? "ok" : "MISSED");
+    };
+    std::printf("\n");
+    for (int scene = 1; scene <= SCENE_COUNT; ++scene) {
+        const std::string* name = findRun(reporter, "sceneFrames/" + std::to_string(scene) + "/");
+        if (!name)
+            continue;
+        const double fps = 1e9 / reporter.cpuNanos[*name];
+        const std::string what = "scene " + std::to_string(scene) + " " + SCENE_NAMES[scene];
+        goal(what.c_str(), fps, "frames/s", fps >= 600, ">= 600");
+    }
+    if (const std::string* name = findRun(reporter, "wholeShow")) {
+        auto& c = reporter.counters[*name];
+        goal("whole show at 60/s, CPU", 100 * c["cpu_fraction_of_play_time"], "% of play", c["cpu_fraction_of_play_time"] <= 0.10, "<= 10 %");
+        std::printf("%-34s %10.2f %-10s (%g frames, %.1f s of show)\n", "  wall clock", 100 * c["fraction_of_play_time"],
+                    "% of play", c["frames"], c["play_s"]);
+    }
+    if (const std::string* name = findRun(reporter, "musicEngine")) {
+        auto& c = reporter.counters[*name];
+        std::printf("%-34s %10.0f %-10s (%.1f s of song)\n", "music engine", c["realtime_factor"], "x realtime", c["song_s"]);
+    }
+    if (const std::string* name = findRun(reporter, "startUp")) {
+        auto& c = reporter.counters[*name];
+        goal("start-up less the wait", c["startup_ms"], "ms", c["startup_ms"] < 50, "< 50 ms");
+        std::printf("  launch %.1f, sound %.1f, module %.1f, display %.1f, division table %.1f, music clock %.1f,\n"
+                    "  pictures, font and 3D scenes %.1f, first frame %.1f; the wait for the first row %.1f ms\n",
+                    c["launch"], c["sound"], c["module"], c["display"], c["division"], c["music"], c["pictures"],
+                    c["frame"], c["wait"]);
+        std::printf("%-34s %10.1f %-10s\n", "peak memory at the first frame", c["peak_kib"] / 1024, "MiB");
+    }
+    if (const std::string* name = findRun(reporter, "wholeProgram"))
+        std::printf("%-34s %10.1f %-10s\n", "peak memory, the whole show", reporter.counters[*name]["peak_kib"] / 1024, "MiB");
+    const std::string* doubling = findRun(reporter, "pixelDoubling");
+    const std::string* copy = findRun(reporter, "surfaceCopy");
+    if (doubling && copy) {
+        const double ratio = reporter.cpuNanos[*doubling] / reporter.cpuNanos[*copy];
+        goal("pixel doubling / surface copy", ratio, "x", ratio <= 3, "<= 3");
+        std::printf("  %.1f us against %.1f us\n", reporter.cpuNanos[*doubling] / 1000, reporter.cpuNanos[*copy] / 1000);
+    }
+    return ok ? 0 : 1;
+}

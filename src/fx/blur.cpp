@@ -7,10 +7,21 @@ alignas(64) int32_t DivisionTable[DIVISION_ROWS][256];
 
 void buildDivisionTable()
 {
-    for (int v = 0; v < 256; ++v) {
+    // Row by row (the table is 640 KiB and built during start-up), each
+    // quotient v / n counted up rather than divided.
+    for (int v = 0; v < 256; ++v)
         DivisionTable[0][v] = 255;
-        for (int n = 1; n < DIVISION_ROWS; ++n)
-            DivisionTable[n][v] = v / n;
+    for (int n = 1; n < DIVISION_ROWS; ++n) {
+        int32_t* row = DivisionTable[n];
+        int32_t quotient = 0;
+        int remainder = 0;
+        for (int v = 0; v < 256; ++v) {
+            row[v] = quotient;
+            if (++remainder == n) {
+                remainder = 0;
+                ++quotient;
+            }
+        }
     }
 }
 

@@ -55,6 +55,9 @@ TEST_F(Blur, DivisionTable)
     EXPECT_EQ(DivisionTable[4][255], 63);
     EXPECT_EQ(DivisionTable[639][255], 0);
     EXPECT_EQ(DivisionTable[85][255], 3);
+    for (int n = 0; n < DIVISION_ROWS; ++n)
+        for (int v = 0; v < 256; ++v)
+            ASSERT_EQ(DivisionTable[n][v], n == 0 ? 255 : v / n) << n << " " << v;
 }
 
 TEST_F(Blur, SizeOneCopiesTheColoursAndClearsTheTopByte)
