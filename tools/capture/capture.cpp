@@ -174,13 +174,15 @@ int main(int argc, char** argv)
     ProgressBar progress;
     progress.enabled = !quiet;
     CaptureReport report;
+    // An interrupt counts while frames are being made; once they all are, the
+    // output is completed (a file that got its name is whole).
     bool ok = captureShow(job, out, progress, &interrupted, report);
-    if (ok && !interrupted)
+    if (ok)
         ok = finishCaptureOutput(out);
-    if (!ok || interrupted) {
+    if (!ok) {
         if (out.open)
             abandonCaptureOutput(out);
-        if (interrupted || report.interrupted) {
+        if (report.interrupted) {
             std::fprintf(stderr, "capture: interrupted; %s was not written\n", plan.finalPath.c_str());
             return EXIT_INTERRUPTED;
         }

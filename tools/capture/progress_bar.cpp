@@ -6,6 +6,7 @@
 
 void startProgress(ProgressBar& bar, const std::string& label, long total)
 {
+    endProgress(bar);  // the previous stage's line stays as it ended
     bar.terminal = isatty(fileno(bar.stream)) != 0;
     bar.total = total;
     bar.label = label;
