@@ -39,8 +39,10 @@ for t in "${targets[@]}"; do
     case " ${ALL_TARGETS[*]} " in *" $t "*) ;; *) echo "fuzz.sh: no target $t" >&2; exit 2 ;; esac
 done
 
-if ! command -v clang++ >/dev/null; then
-    echo "fuzz.sh: clang++ is needed (apt-get install clang)" >&2
+# Debian's clang with its sanitizer and libFuzzer runtimes.
+if ! command -v clang++ >/dev/null ||
+    { command -v dpkg-query >/dev/null && ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q 'ok installed'; }; then
+    echo "fuzz.sh: clang and its runtimes are needed (apt-get install clang libclang-rt-dev)" >&2
     exit 1
 fi
 
@@ -81,6 +83,9 @@ mkdir -p "$BUILD/logs"
 run_one() {
     local t=$1
     local corpus="$BUILD/corpus/$t" findings="$BUILD/findings/$t/"
+    # Each run reports its own findings: keep an input worth keeping in
+    # fuzz/regressions/<target>/ before running the target again.
+    rm -rf "$findings"
     mkdir -p "$corpus" "$findings"
     local seeds=()
     for d in "$ROOT/fuzz/corpus/$t" "$ROOT/fuzz/regressions/$t"; do
