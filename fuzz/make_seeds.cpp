@@ -209,30 +209,9 @@ void sceneSeeds(const fs::path& root)
 
     // The engine's own mesh list: a quad with mapping, normals and extra
     // bytes, and a triangle with six extra bytes per vertex.
-    ChunkWriter w;
-    w.u16(2);
-    w.u16(0).raw("QuadObject").u16(1 | 2 | 4 | 8).u16(4).u16(1);
-    const int32_t quad[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
-    for (const auto& v : quad)
-        w.i32(v[0]).i32(v[1]).i32(v[2]);
-    for (int16_t u : {0, 100, 100, 0})
-        w.u16(uint16_t(u));
-    for (int16_t v : {0, 0, -50, -50})
-        w.u16(uint16_t(v));
-    w.u16(200);
-    for (int i = 0; i < 4; ++i)
-        w.u16(0).u16(0).u16(uint16_t(int16_t(-400)));
-    for (int i = 0; i < 4; ++i)
-        w.u8(0xEE);
-    w.u16(0).u16(1).u16(2).u16(3);
-    w.u16(1).raw(std::string("Tri\0\0\0\0\0\0\0", 10)).u16(1 | 16).u16(3).u16(1);
-    for (int i = 0; i < 3; ++i)
-        w.i32(i).i32(2 * i).i32(-i);
-    for (int i = 0; i < 18; ++i)
-        w.u8(0xEE);
-    w.u16(0).u16(1).u16(2).u16(2);
-    put("mesh_list", "quad_and_triangle.msh", w.bytes());
-    put("scene_objects", "quad_and_triangle.msh", w.bytes());
+    const Bytes meshes = fixture::meshList();
+    put("mesh_list", "quad_and_triangle.msh", meshes);
+    put("scene_objects", "quad_and_triangle.msh", meshes);
 
     // The show's own scenes and texture, once they are in the repository.
     for (const char* name : {"spheres.3ds"}) {

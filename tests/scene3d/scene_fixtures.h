@@ -213,6 +213,37 @@ inline std::vector<uint8_t> write3ds(const Scene3ds& s)
 
 // A closed tetrahedron-like mesh: a square pyramid of 5 vertices, 6 faces,
 // counter-clockwise seen from outside.
+// The engine's own mesh list: a quad and a triangle (two objects). secondIndex
+// is the triangle's object index, badCorner moves one of its face corners.
+inline std::vector<uint8_t> meshList(uint16_t secondIndex = 1, uint16_t badCorner = 0)
+{
+    ChunkWriter w;
+    w.u16(2);
+    // Object 0: quad with mapping, normals and one extra byte per vertex.
+    w.u16(0).raw("QuadObject").u16(1 | 2 | 4 | 8).u16(4).u16(1);
+    const int32_t quad[4][3] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    for (const auto& v : quad)
+        w.i32(v[0]).i32(v[1]).i32(v[2]);
+    for (int16_t u : {0, 100, 100, 0})
+        w.u16(uint16_t(u));
+    for (int16_t v : {0, 0, -50, -50})
+        w.u16(uint16_t(v));
+    w.u16(200);
+    for (int i = 0; i < 4; ++i)
+        w.u16(0).u16(0).u16(uint16_t(int16_t(-400)));
+    for (int i = 0; i < 4; ++i)
+        w.u8(0xEE);
+    w.u16(0).u16(1).u16(2).u16(3);
+    // Object 1: a triangle (4th corner = 3rd) with six extra bytes per vertex.
+    w.u16(secondIndex).raw(std::string("Tri\0\0\0\0\0\0\0", 10)).u16(1 | 16).u16(3).u16(1);
+    for (int i = 0; i < 3; ++i)
+        w.i32(i).i32(2 * i).i32(-i);
+    for (int i = 0; i < 18; ++i)
+        w.u8(0xEE);
+    w.u16(0).u16(1).u16(uint16_t(2 + badCorner)).u16(2);
+    return w.bytes();
+}
+
 inline Mesh pyramid(const std::string& name, Point at, float size = 10.0f)
 {
     Mesh m;
