@@ -23,18 +23,24 @@ std::vector<uint32_t> scenePixels(Draw draw, int t)
     return std::vector<uint32_t>(FrameBuffer, FrameBuffer + FRAME_PIXELS);
 }
 
-TEST(ShowFrames, Scene2ShowsTheSpheresOverThePanorama)
+// The presented frame of a scene at d, reading the given MusicPosition.
+std::vector<uint32_t> shownFrame(int scene, int d, unsigned position)
 {
     static const ShowSchedule schedule = planShow(60);
+    FrameRequest request;
+    request.scene = scene;
+    request.d = d;
+    request.hasPosition = true;
+    request.position = position;
+    const RenderedFrame frame = renderShowFrame(schedule, request);
+    return std::vector<uint32_t>(frame.pixels, frame.pixels + FRAME_PIXELS);
+}
+
+TEST(ShowFrames, Scene2ShowsTheSpheresOverThePanorama)
+{
     for (int d : {100, 700, 1500}) {
         SCOPED_TRACE(d);
-        FrameRequest request;
-        request.scene = 2;
-        request.d = d;
-        request.hasPosition = true;
-        request.position = 250;  // a pattern without captions
-        const RenderedFrame frame = renderShowFrame(schedule, request);
-        const std::vector<uint32_t> shown(frame.pixels, frame.pixels + FRAME_PIXELS);
+        const std::vector<uint32_t> shown = shownFrame(2, d, 250);  // a pattern without captions
         const std::vector<uint32_t> spheres = scenePixels(drawFirst3DScene, 8 * d);
         int drawn = 0, matching = 0;
         for (int i = 0; i < FRAME_PIXELS; ++i) {
@@ -50,17 +56,10 @@ TEST(ShowFrames, Scene2ShowsTheSpheresOverThePanorama)
 
 TEST(ShowFrames, Scene4ShowsTheCastleUnderTheSky)
 {
-    static const ShowSchedule schedule = planShow(60);
     constexpr uint32_t SKY = 0x000000B4;
     for (int d : {600, 1200, 2400}) {
         SCOPED_TRACE(d);
-        FrameRequest request;
-        request.scene = 4;
-        request.d = d;
-        request.hasPosition = true;
-        request.position = 990;  // a reading without captions or fade
-        const RenderedFrame frame = renderShowFrame(schedule, request);
-        const std::vector<uint32_t> shown(frame.pixels, frame.pixels + FRAME_PIXELS);
+        const std::vector<uint32_t> shown = shownFrame(4, d, 990);  // a reading without captions or fade
         const std::vector<uint32_t> castle = scenePixels(drawSecond3DScene, d);
         int drawn = 0, notSky = 0, skyShown = 0, skyLeft = 0;
         for (int i = 0; i < FRAME_PIXELS; ++i) {
