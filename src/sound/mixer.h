@@ -60,9 +60,24 @@ extern const VoiceControl MIXER_VOICE_CONTROL;
 // Readies the mixer for the output rate: clears every record and sample entry.
 void initMixer(int32_t rate);
 
-// Renders count mono samples into out: bytes (sixteenBit 0) or native-order
-// int16 (sixteenBit 1). Starts by handing the control records over to the voices.
-void mixBlock(uint8_t* out, int count, int sixteenBit);
+// What mixBlock writes. The show plays MIX_8_BIT (unsigned bytes, the sum
+// shifted right by 9) or, in its second sound mode, MIX_16_BIT (native-order
+// int16, the sum itself, limited). MIX_16_BIT_FINE is for the tools: the 8-bit
+// output with eight more bits (the sum shifted right by 1, limited), so that
+// every sample's high byte plus 128 is the byte the show plays.
+constexpr int MIX_8_BIT = 0;
+constexpr int MIX_16_BIT = 1;
+constexpr int MIX_16_BIT_FINE = 2;
+
+constexpr int mixBytesPerSample(int format)
+{
+    return format == MIX_8_BIT ? 1 : 2;
+}
+
+// Renders count mono samples into out in the given format (MIX_8_BIT,
+// MIX_16_BIT or MIX_16_BIT_FINE). Starts by handing the control records over
+// to the voices.
+void mixBlock(uint8_t* out, int count, int format);
 
 // The step (whole and fractional part) for a period at the given output rate.
 void periodToStep(int32_t period, int32_t rate, uint32_t* step, uint32_t* stepFraction);

@@ -83,7 +83,7 @@ void renderVoice(MixerVoice& v, int32_t* acc, int count, int32_t gain)
     v.positionFraction = uint32_t(position);
 }
 
-void renderPass(uint8_t* out, int count, int sixteenBit)
+void renderPass(uint8_t* out, int count, int format)
 {
     std::memset(accumulators, 0, sizeof(int32_t) * size_t(count));
     for (int c = 0; c < mixer.channelCount; ++c) {
@@ -92,32 +92,36 @@ void renderPass(uint8_t* out, int count, int sixteenBit)
             continue;
         renderVoice(v, accumulators, count, voiceGain(v.volume, mixer.amplification));
     }
-    if (sixteenBit) {
-        int16_t* samples = reinterpret_cast<int16_t*>(out);
-        for (int i = 0; i < count; ++i) {
-            int32_t a = accumulators[i];
-            a = a < -32768 ? -32768 : a > 32767 ? 32767 : a;
-            int16_t s = int16_t(a);
-            std::memcpy(samples + i, &s, sizeof s);  // the stream need not be aligned
-        }
-    } else {
+    if (format == MIX_8_BIT) {
         for (int i = 0; i < count; ++i) {
             int32_t a = accumulators[i] >> 9;
             a = a < -128 ? -128 : a > 127 ? 127 : a;
             out[i] = uint8_t(a + 128);
         }
+        return;
+    }
+    // The fine output keeps the eight bits below the 8-bit output's: the sum
+    // shifted by 1 instead of 9, so its high byte (shifted by 9, limited as
+    // the 8-bit output is) is that output's signed value exactly.
+    const int shift = format == MIX_16_BIT_FINE ? 1 : 0;
+    int16_t* samples = reinterpret_cast<int16_t*>(out);
+    for (int i = 0; i < count; ++i) {
+        int32_t a = accumulators[i] >> shift;
+        a = a < -32768 ? -32768 : a > 32767 ? 32767 : a;
+        int16_t s = int16_t(a);
+        std::memcpy(samples + i, &s, sizeof s);  // the stream need not be aligned
     }
 }
 
 }  // namespace
 
-void mixBlock(uint8_t* out, int count, int sixteenBit)
+void mixBlock(uint8_t* out, int count, int format)
 {
     handOver();
     while (count > 0) {
         int pass = count < MIXER_ACCUMULATORS ? count : MIXER_ACCUMULATORS;
-        renderPass(out, pass, sixteenBit);
-        out += sixteenBit ? 2 * pass : pass;
+        renderPass(out, pass, format);
+        out += mixBytesPerSample(format) * pass;
         count -= pass;
     }
 }

@@ -12,7 +12,7 @@ constexpr int BUFFER_SAMPLES = 2048;
 // What the feed calls: one replay tick (with the instrument counters) and the mixer.
 struct MusicSteps {
     void (*tick)();
-    void (*mix)(uint8_t* out, int count, int sixteenBit);
+    void (*mix)(uint8_t* out, int count, int format);
 };
 
 // playerTick + updateInstrumentTicks, and mixBlock.
@@ -23,6 +23,7 @@ struct MusicFeed {
     int pending = 0;  // 0 to TICK_SAMPLES
 };
 
-// Fills samples output samples (bytes, or int16 when sixteenBit is 1).
-void feedMusic(MusicFeed& feed, uint8_t* stream, int samples, int sixteenBit,
+// Fills samples output samples in a mixBlock format (bytes for MIX_8_BIT,
+// int16 for MIX_16_BIT and MIX_16_BIT_FINE).
+void feedMusic(MusicFeed& feed, uint8_t* stream, int samples, int format,
                const MusicSteps& steps = ENGINE_STEPS);

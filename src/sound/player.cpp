@@ -58,6 +58,8 @@ void advanceRow()
             storePosition(order, row);
         }
     }
+    ++player.rowsStarted;
+    player.rowOrder = order;
     player.currentPattern = m.orderList[order];
     player.rowCells = m.patternStart[player.currentPattern] + row * m.channelCount;
 }
@@ -137,6 +139,8 @@ void playerInit()
     player.currentPattern = 0;
     player.breakRow = 0;
     player.rowCells = nullptr;
+    player.rowsStarted = 0;
+    player.rowOrder = -1;
     player.vibratoWaveform = WAVE_SINE;
     player.tremoloWaveform = WAVE_SINE;
     buildWaveforms();

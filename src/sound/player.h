@@ -40,6 +40,12 @@ struct PlayerState {
     const PatternCell* rowCells;     // the current row's first cell
     int vibratoWaveform, tremoloWaveform;  // shared by all channels
     bool ready;                      // a module is loaded and the player initialised
+    // For the tools that follow the song: rows moved to since playerInit (a
+    // row held by a pattern delay or the freeze counts once) and the order
+    // position of the row being played (player.order shows a jump's target
+    // - 1 from the jump's tick on).
+    uint32_t rowsStarted;
+    int rowOrder;
 };
 
 extern PlayerState player;

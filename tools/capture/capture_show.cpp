@@ -7,6 +7,7 @@
 #include "shell/pixel_double.h"
 #include "shell/show_text.h"
 #include "shell/timeline.h"
+#include "sound/mixer.h"
 #include "sound/music_feed.h"
 #include "sound/player.h"
 
@@ -38,11 +39,13 @@ CaptureRun run;
 // passes on the part inside the capture's range.
 void mixUpTo(int64_t target)
 {
-    const int bytesPerSample = run.job->audioBits == 16 ? 2 : 1;
+    // 16-bit sound is the show's 8-bit sound with eight more bits.
+    const int format = run.job->audioBits == 16 ? MIX_16_BIT_FINE : MIX_8_BIT;
+    const int bytesPerSample = mixBytesPerSample(format);
     while (run.samplesMixed < target) {
         const int count = int(target - run.samplesMixed < BUFFER_SAMPLES ? target - run.samplesMixed : BUFFER_SAMPLES);
         run.sound.resize(size_t(count) * size_t(bytesPerSample));
-        feedMusic(run.feed, run.sound.data(), count, bytesPerSample == 2 ? 1 : 0);
+        feedMusic(run.feed, run.sound.data(), count, format);
         const int64_t from = run.samplesMixed, to = run.samplesMixed + count;
         run.samplesMixed = to;
         const int64_t keepFrom = from > run.firstSample ? from : run.firstSample;
@@ -59,7 +62,7 @@ void mixUpTo(int64_t target)
     // first tick, which plays the first row.
     if (target == 0 && run.samplesMixed == 0 && run.feed.pending == 0) {
         uint8_t none[2];
-        feedMusic(run.feed, none, 0, bytesPerSample == 2 ? 1 : 0);
+        feedMusic(run.feed, none, 0, format);
     }
 }
 
