@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "song_end.h"
 #include "sound/mixer.h"
 #include "sound/module.h"
@@ -175,10 +177,16 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
+    struct stat existing;
+    if (output && stat(output, &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        std::fprintf(stderr, "modrender: cannot write %s: it is a folder\n", output);
+        return EXIT_FAILED;
+    }
     if (output && !openWav(wav, partialPath, bits)) {
+        const int error = errno;
         closeWav(wav);
         std::remove(partialPath.c_str());
-        std::fprintf(stderr, "modrender: cannot write %s: %s\n", finalPath.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "modrender: cannot write %s: %s\n", finalPath.c_str(), std::strerror(error));
         return EXIT_FAILED;
     }
 
