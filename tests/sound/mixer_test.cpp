@@ -85,20 +85,24 @@ TEST_F(MixerTest, GainAndAmplificationLimit)
 TEST_F(MixerTest, ConvertsAccumulatorsTo8And16Bit)
 {
     // One voice holding a constant byte b at gain G gives accumulator b * G.
+    // The tools' fine 16-bit output is the sum shifted right by 1: its high
+    // byte is always the 8-bit output's signed value.
     struct Case {
         int8_t byte;
         int volume, amplification;
         int expected8;
         int expected16;
+        int expectedFine;
     } cases[] = {
-        {0, 64, 64, 128, 0},
-        {127, 255, 252, 255, 32767},   // 127 * 2040 = 259080: both saturate
-        {-128, 255, 252, 0, -32768},
-        {-128, 253, 64, 0, -32768},    // gain 512: exactly -65536, the lowest byte 0
-        {-127, 253, 64, 1, -32768},    // -65024 >> 9 = -127
-        {127, 255, 64, 255, 32767},    // gain 516: 65532, just below 65535, gives 255
-        {100, 64, 64, 128 + (100 * 129 >> 9), 12900},
-        {-100, 64, 64, 128 + (-12900 >> 9), -12900},
+        {0, 64, 64, 128, 0, 0},
+        {127, 255, 252, 255, 32767, 32767},   // 127 * 2040 = 259080: all saturate
+        {-128, 255, 252, 0, -32768, -32768},
+        {-128, 253, 64, 0, -32768, -32768},    // gain 512: exactly -65536, the lowest byte 0
+        {-127, 253, 64, 1, -32768, -32512},    // -65024 >> 9 = -127
+        {127, 255, 64, 255, 32767, 32766},     // gain 516: 65532, just below 65535, gives 255
+        {100, 64, 64, 128 + (100 * 129 >> 9), 12900, 6450},
+        {-100, 64, 64, 128 + (-12900 >> 9), -12900, -6450},
+        {-1, 64, 64, 127, -129, -65},          // shifts round down: -129 >> 1 = -65, -129 >> 9 = -1
     };
     for (const Case& c : cases) {
         std::vector<int8_t> data(65, c.byte);
@@ -109,11 +113,15 @@ TEST_F(MixerTest, ConvertsAccumulatorsTo8And16Bit)
         vc.setPeriod(0);
         vc.startAt(0);
         uint8_t out8[4];
-        mixBlock(out8, 4, 0);
+        mixBlock(out8, 4, MIX_8_BIT);
         EXPECT_EQ(out8[3], c.expected8) << int(c.byte);
         int16_t out16[4];
-        mixBlock(reinterpret_cast<uint8_t*>(out16), 4, 1);
+        mixBlock(reinterpret_cast<uint8_t*>(out16), 4, MIX_16_BIT);
         EXPECT_EQ(out16[3], c.expected16) << int(c.byte);
+        int16_t fine[4];
+        mixBlock(reinterpret_cast<uint8_t*>(fine), 4, MIX_16_BIT_FINE);
+        EXPECT_EQ(fine[3], c.expectedFine) << int(c.byte);
+        EXPECT_EQ((fine[3] >> 8) + 128, out8[3]) << int(c.byte);
     }
 }
 
