@@ -237,8 +237,8 @@ int main(int argc, char** argv)
                       loops == 1 ? "" : (" after " + std::to_string(loops) + " passes").c_str(), run.end.endOrder,
                       run.end.endRow);
     } else if (frozen && samples < limit) {
-        std::snprintf(why, sizeof why, "the song freezes (speed 0) at order %d row %d", player.order.load(),
-                      player.row.load());
+        std::snprintf(why, sizeof why, "the song freezes (speed 0) at order %d row %d", run.end.lastOrder,
+                      run.end.lastRow);
     } else {
         std::snprintf(why, sizeof why, "the time limit of %g s, before the song's end", seconds);
     }

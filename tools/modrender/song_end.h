@@ -15,10 +15,12 @@ struct SongEndWatch {
     bool ended = false;
     int endOrder = -1, endRow = -1;
 
+    // The row being played: the last one the song moved to.
+    int lastOrder = -1, lastRow = -1;
+
     // Kept between ticks.
     uint32_t rowsSeen = 0;
     int rowBefore = 0;  // player.row before the tick (63 after a jump or break)
-    int lastOrder = -1, lastRow = -1;
     std::vector<uint8_t> played;  // per order position and row, in this pass
 };
 
