@@ -1,0 +1,127 @@
+#!/bin/bash
+# Stopping the show in a window, as a viewer does: the program runs on a
+# virtual X display under a window manager (openbox), the mouse is moved over
+# its window a few hundred times (events the show has no use for), and then
+# the show is asked to stop in one way. It must end within STOP_LIMIT seconds
+# with status 0 and the closing line.
+#
+#   window_stop.sh PROGRAM WAY
+#
+#   WAY     the request
+#   escape  Escape held down
+#   button  the left mouse button held down over the window
+#   term    SIGTERM
+#   int     SIGINT (Ctrl-C in the program's terminal)
+#   close   the window's close button: the window manager sends WM_DELETE_WINDOW
+#
+# E2E_MOVES       motion events before the request (default 300)
+# E2E_BEFORE_STOP run with the window id and a work folder once the window is up
+# E2E_EXPECT_SDL  the folder the program must load its SDL from
+set -u
+STOP_LIMIT=5
+
+# Runs inside xvfb-run; writes the status and the seconds from the request to the end.
+inner() {
+    local program="$1" way="$2" work="$3"
+    openbox >"$work/openbox.log" 2>&1 &
+    local wm=$! i
+    for i in $(seq 100); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    # As from a terminal: a background job of a script would start with SIGINT ignored.
+    SDL_AUDIODRIVER=dummy env --default-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" &
+    local pid=$! window=""
+    # The program's top-level window, as the window manager lists it (by process id).
+    for i in $(seq 200); do
+        window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid { print $1; exit }')
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "$window" ] || ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 640x480'; then
+        echo "no 640x480 window appeared" >"$work/failure"
+        kill -9 "$pid" "$wm" 2>/dev/null
+        wait
+        return
+    fi
+    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+    if [ -n "${E2E_BEFORE_STOP:-}" ] && ! "$E2E_BEFORE_STOP" "$window" "$work"; then
+        echo "$E2E_BEFORE_STOP failed" >"$work/failure"
+    fi
+
+    # One xdotool call, each move to a new place inside the window.
+    local moves=()
+    for i in $(seq "${E2E_MOVES:-300}"); do
+        moves+=(mousemove --window "$window" $((10 + i * 37 % 620)) $((10 + i * 53 % 460)))
+    done
+    [ ${#moves[@]} -gt 0 ] && xdotool "${moves[@]}"
+    sleep 0.5  # the program takes them in at its next frames
+
+    local start
+    start=$(date +%s.%N)
+    case "$way" in
+    escape) xdotool keydown Escape ;;
+    button) xdotool mousemove --window "$window" 320 240 mousedown 1 ;;
+    term) kill -TERM "$pid" ;;
+    int) kill -INT "$pid" ;;
+    close) wmctrl -i -c "$window" ;;
+    *) echo "unknown way $way" >"$work/failure" ;;
+    esac
+    local status=timeout
+    for i in $(seq $((STOP_LIMIT * 20))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            break
+        fi
+        sleep 0.05
+    done
+    awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f\n", b - a }' >"$work/seconds"
+    case "$way" in
+    escape) xdotool keyup Escape ;;
+    button) xdotool mouseup 1 ;;
+    esac
+    [ "$status" = timeout ] && kill -9 "$pid" 2>/dev/null
+    echo "$status" >"$work/status"
+    kill "$wm" 2>/dev/null
+    wait
+}
+if [ "$1" = --inner ]; then
+    inner "$2" "$3" "$4"
+    exit 0
+fi
+
+program="$1" way="$2"
+# With E2E_EXPECT_SDL set, the program must load its SDL from that folder.
+if [ -n "${E2E_EXPECT_SDL:-}" ] && ! ldd "$program" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
+    echo "FAIL: $program does not load SDL from $E2E_EXPECT_SDL" >&2
+    exit 1
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" --inner "$program" "$way" "$work"
+
+if [ -e "$work/failure" ]; then
+    echo "FAIL: $(cat "$work/failure")" >&2
+    exit 1
+fi
+status=$(cat "$work/status" 2>/dev/null || echo missing)
+seconds=$(cat "$work/seconds" 2>/dev/null)
+if [ "$status" = timeout ]; then
+    echo "FAIL: the program was still running ${STOP_LIMIT} s after the request ($way)" >&2
+    exit 1
+fi
+if [ "$status" != 0 ]; then
+    echo "FAIL: exit status $status after the request ($way)" >&2
+    cat "$work/stderr" >&2
+    exit 1
+fi
+expected=$(printf '\nKKkkkKKosmikkkk kkKkdividev Kkkkolways KKides Kkonwards.\n\n' | od -c)
+actual=$(od -c <"$work/stdout")
+if [ "$expected" != "$actual" ]; then
+    echo "FAIL: standard output is not the closing line:" >&2
+    cat "$work/stdout" >&2
+    exit 1
+fi
+echo "PASS: after ${E2E_MOVES:-300} mouse moves, $way ended the program in $seconds s with status 0 and the closing line"
