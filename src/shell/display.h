@@ -12,8 +12,10 @@ int openDisplay(bool windowed);
 // Copies the frame (76,800 native pixels) to the screen with doubled pixels and flips.
 void presentFrame(const uint32_t* frame);
 
-// 1 when the show must end: a quit event is waiting (it stays queued, so every
-// later check sees it again), Escape is held, or the left mouse button is held.
+// 1 when the show must end: a quit event has arrived since the display opened
+// (once seen, every later check reports it again), Escape is held, or the left
+// mouse button is held. Empties the event queue, which holds nothing else the
+// show uses, so that it cannot fill and drop a later quit event.
 int quitRequested();
 
 // Shuts all of SDL down.

@@ -15,9 +15,39 @@ struct Display {
     int width = 0;   // logical frame size
     int height = 0;
     int64_t quitAt = -1;  // SDL ticks of the quit a test asked for (CEREMONY_QUIT_AFTER), or -1
+    bool quitSeen = false;  // a quit event has been taken from the queue
 };
 
 Display display;
+
+// Empties the event queue; true when a quit event was among its events.
+bool takeQueuedEvents()
+{
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT)
+            quit = true;
+    }
+    return quit;
+}
+
+// SDL 1.2 queues at most 128 events and drops what comes after, a quit event
+// as readily as any other. Escape and the left button are read as held-down
+// state, which SDL keeps up to date whether it queues their events or not, so
+// every kind of event but the quit is switched off, and quitRequested takes
+// out whatever is queued all the same: the queue cannot fill. Classic SDL
+// empties the whole queue whenever a kind is switched, so a quit already
+// waiting is taken first.
+void ignoreUnusedEvents()
+{
+    if (takeQueuedEvents())
+        display.quitSeen = true;
+    for (int type = 0; type < SDL_NUMEVENTS; ++type) {
+        if (type != SDL_QUIT)
+            SDL_EventState(Uint8(type), SDL_IGNORE);
+    }
+}
 
 }  // namespace
 
@@ -25,6 +55,8 @@ int openDisplay(bool windowed)
 {
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return 1;
+    display.quitSeen = false;
+    ignoreUnusedEvents();  // before the window exists, so that none of its events are queued
     display.width = FRAME_WIDTH;
     display.height = FRAME_HEIGHT;
     Uint32 flags = SDL_HWSURFACE | SDL_DOUBLEBUF;
@@ -51,16 +83,18 @@ void presentFrame(const uint32_t* frame)
 
 int quitRequested()
 {
-    SDL_PumpEvents();
-    SDL_PumpEvents();
     if (display.quitAt >= 0 && int64_t(SDL_GetTicks()) >= display.quitAt) {
         SDL_Event quit = {};
         quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);  // then seen below like any quit event
+        SDL_PushEvent(&quit);  // then taken below like any quit event
         display.quitAt = -1;
     }
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) != 0)
-        return 1;  // a quit event is waiting, or the queue could not be inspected
+    SDL_PumpEvents();  // brings in the system's events and the key and button state read below
+    SDL_PumpEvents();
+    if (takeQueuedEvents())
+        display.quitSeen = true;  // and stays seen: the event is gone from the queue
+    if (display.quitSeen)
+        return 1;
     if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE])
         return 1;
     if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(1))
