@@ -9,7 +9,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     libsdl1.2-dev libsdl1.2-compat libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-apps
+    xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
     clang
     xmp libxmp-dev assimp-utils netpbm libjpeg-turbo-progs sox ffmpeg
 )

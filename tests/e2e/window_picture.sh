@@ -1,12 +1,15 @@
 #!/bin/bash
-# Run by window_escape.sh (as E2E_BEFORE_ESCAPE) once the window is up: waits a
+# Run by window_stop.sh (as E2E_BEFORE_STOP) once the window is up: waits a
 # few seconds into the show, takes a screenshot of the window's part of the
 # screen and checks it with screen_check (E2E_SCREEN_CHECK): a picture, doubled
 # pixels, dark odd rows.
 set -u
 window="$1" work="$2"
 sleep "${E2E_PICTURE_DELAY:-7}"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
+# Where the window is on the screen: xwininfo's absolute position holds under a
+# window manager's frame, which xdotool getwindowgeometry counts twice.
+eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { print "X=" $4 } /Absolute upper-left Y:/ { print "Y=" $4 }
+    /^ *Width:/ { print "WIDTH=" $2 } /^ *Height:/ { print "HEIGHT=" $2 }')"
 # The screen as a whole: xwd of the window alone may pick a visual whose
 # channels xwdtopnm reads in another order.
 if ! xwd -root -silent >"$work/shot.xwd" ||

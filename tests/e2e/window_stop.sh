@@ -40,7 +40,7 @@ inner() {
         sleep 0.1
     done
     if [ -z "$window" ] || ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 640x480'; then
-        echo "no 640x480 window appeared" >"$work/failure"
+        { echo "no 640x480 window appeared; the window manager's windows:"; wmctrl -lp; } >"$work/failure" 2>&1
         kill -9 "$pid" "$wm" 2>/dev/null
         wait
         return
@@ -56,7 +56,11 @@ inner() {
         moves+=(mousemove --window "$window" $((10 + i * 37 % 620)) $((10 + i * 53 % 460)))
     done
     [ ${#moves[@]} -gt 0 ] && xdotool "${moves[@]}"
-    sleep 0.5  # the program takes them in at its next frames
+    # Keys, the button and the close request reach the program behind the
+    # moves, on the same connection, so they follow at once: the program may
+    # take them all in at one check. A signal arrives by another road; it is
+    # sent once the program has taken the moves in, a few frames later.
+    case "$way" in term | int) sleep 0.5 ;; esac
 
     local start
     start=$(date +%s.%N)
@@ -104,6 +108,7 @@ xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" --inner "$program" "$way" "
 
 if [ -e "$work/failure" ]; then
     echo "FAIL: $(cat "$work/failure")" >&2
+    cat "$work/stderr" "$work/openbox.log" >&2
     exit 1
 fi
 status=$(cat "$work/status" 2>/dev/null || echo missing)
