@@ -63,11 +63,32 @@ TEST(Display, OpensBothKindsAt640x480AndReportsAQuitEventOnEveryCheck)
         quit.type = SDL_QUIT;
         ASSERT_EQ(SDL_PushEvent(&quit), 0);
         EXPECT_EQ(quitRequested(), 1);
-        EXPECT_EQ(quitRequested(), 1);  // peeked, not taken: every later check sees it
+        EXPECT_EQ(quitRequested(), 1);  // taken from the queue, and remembered for every later check
         presentFrame(FrameBuffer);
         EXPECT_EQ(quitRequested(), 1);
         closeDisplay();
     }
+}
+
+// SDL 1.2 queues at most 128 events and drops any that come when it is full,
+// a quit event as well: the events the show does not use are taken out at
+// every check, however many there are.
+TEST(Display, EmptiesTheQueueAtEveryCheckSoAQuitEventAlwaysGetsIn)
+{
+    ASSERT_EQ(openDisplay(true), 0) << displayError();
+    SDL_Event other = {};
+    other.type = SDL_USEREVENT;
+    for (int check = 0; check < 3; ++check) {
+        for (int pushed = 0; pushed < 200 && SDL_PushEvent(&other) == 0; ++pushed) {
+        }
+        EXPECT_EQ(quitRequested(), 0);
+        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS), 0) << "after check " << check;
+    }
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    EXPECT_EQ(quitRequested(), 1);
+    closeDisplay();
 }
 
 }  // namespace
