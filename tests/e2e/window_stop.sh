@@ -23,24 +23,35 @@ STOP_LIMIT=5
 # Runs inside xvfb-run; writes the status and the seconds from the request to the end.
 inner() {
     local program="$1" way="$2" work="$3"
-    openbox >"$work/openbox.log" 2>&1 &
+    # The program starts once the window manager has finished its own start-up
+    # (--startup runs then): a window mapped earlier may never be managed.
+    openbox --startup "touch $work/wm_ready" >"$work/openbox.log" 2>&1 &
     local wm=$! i
-    for i in $(seq 100); do
-        wmctrl -m >/dev/null 2>&1 && break
+    for i in $(seq 200); do
+        [ -e "$work/wm_ready" ] && break
         sleep 0.1
     done
     # As from a terminal: a background job of a script would start with SIGINT ignored.
     SDL_AUDIODRIVER=dummy env --default-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" &
     local pid=$! window=""
-    # The program's top-level window, as the window manager lists it (by process id).
+    # The program's top-level window, as the window manager lists it (by
+    # process id), once it has its size.
     for i in $(seq 200); do
-        window=$(wmctrl -lp 2>/dev/null | awk -v pid="$pid" '$3 == pid { print $1; exit }')
+        window=$(wmctrl -lpG 2>/dev/null | awk -v pid="$pid" '$3 == pid && $6 == 640 && $7 == 480 { print $1; exit }')
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    if [ -z "$window" ] || ! xdotool getwindowgeometry "$window" | grep -q 'Geometry: 640x480'; then
-        { echo "no 640x480 window appeared; the window manager's windows:"; wmctrl -lp; } >"$work/failure" 2>&1
+    if [ -z "$window" ]; then
+        {
+            echo "no 640x480 window appeared on $DISPLAY"
+            kill -0 "$pid" 2>/dev/null && echo "the program is running: $(grep State /proc/$pid/status)"
+            [ -e "$work/wm_ready" ] || echo "openbox did not finish its start-up"
+            echo "the window manager's windows:"
+            wmctrl -lpG
+            echo "windows on the screen:"
+            xwininfo -root -children | grep -v 'has no name): ()  1x1'
+        } >"$work/failure" 2>&1
         kill -9 "$pid" "$wm" 2>/dev/null
         wait
         return
