@@ -228,3 +228,28 @@ TEST(ModrenderFailures, SayWhatIsWrongAndLeaveNothing)
 }
 
 }  // namespace
+
+// An output that is not a file (a pipe here; /dev/null or a terminal alike) is
+// written straight through: renaming a finished file over it would replace
+// the device. The stream's header carries the largest sizes, as it cannot be
+// revisited.
+TEST(ModrenderOutput, WritesStraightIntoAPipeAndLeavesItThere)
+{
+    TempFolder dir;
+    const std::string good = std::string(SHOW_SOURCE_DIR) + "/data/music/ceremony.mod";
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    CommandResult r = runCommand("cat '" + pipe + "' > '" + (dir / "read.wav") + "' & '" + MODRENDER + "' -t 1 -o '" +
+                                     pipe + "' '" + good + "'; status=$?; wait; exit $status",
+                                 true);
+    EXPECT_EQ(r.status, 0) << r.output;
+    struct stat s;
+    ASSERT_EQ(stat(pipe.c_str(), &s), 0);
+    EXPECT_TRUE(S_ISFIFO(s.st_mode));
+    EXPECT_EQ(runCommand("ls -A '" + dir.path + "'").output, "pipe\nread.wav\n");
+    const std::string bytes = readFile(dir / "read.wav");
+    ASSERT_EQ(bytes.size(), 44u + 44100u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\xFE\xFF\xFF\xFF", 4));   // RIFF size
+    EXPECT_EQ(bytes.substr(40, 4), std::string("\xDA\xFF\xFF\xFF", 4));  // data size
+}

@@ -53,8 +53,9 @@ bool openWav(WavWriter& wav, const std::string& path, int bits)
     wav.file = std::fopen(path.c_str(), "wb");
     if (!wav.file)
         return fail(wav, "cannot create");
+    wav.streamed = std::fseek(wav.file, 0, SEEK_CUR) != 0;
     uint8_t header[44];
-    wavHeader(header, bits, 0);
+    wavHeader(header, bits, wav.streamed ? 0xFFFFFFFEu - 36 : 0);
     if (std::fwrite(header, 1, sizeof header, wav.file) != sizeof header)
         return fail(wav, "cannot write");
     return true;
@@ -85,8 +86,8 @@ bool finishWav(WavWriter& wav)
         // A byte of padding keeps an odd-sized data chunk aligned, as RIFF asks.
         if (wav.dataBytes % 2 == 1 && std::fputc(0, wav.file) == EOF)
             ok = fail(wav, "cannot write");
-        else if (std::fseek(wav.file, 0, SEEK_SET) != 0 ||
-                 std::fwrite(header, 1, sizeof header, wav.file) != sizeof header)
+        else if (!wav.streamed && (std::fseek(wav.file, 0, SEEK_SET) != 0 ||
+                                   std::fwrite(header, 1, sizeof header, wav.file) != sizeof header))
             ok = fail(wav, "cannot write");
         else if (std::fflush(wav.file) != 0)
             ok = fail(wav, "cannot write");

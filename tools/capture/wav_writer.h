@@ -14,10 +14,12 @@ struct WavWriter {
     std::string path;
     int bits = 8;
     uint64_t dataBytes = 0;
+    bool streamed = false;  // a pipe or a device: the header cannot be revisited
     std::string error;  // empty until something failed
 };
 
-// Creates (or truncates) the file and writes a header for an empty file.
+// Creates (or truncates) the file and writes a header for an empty file; into a
+// pipe or a device, one with the largest sizes, as streamed WAV files have.
 bool openWav(WavWriter& wav, const std::string& path, int bits);
 // Appends sample bytes (count bytes: samples x bits / 8).
 bool appendWav(WavWriter& wav, const void* bytes, size_t count);

@@ -167,25 +167,30 @@ int main(int argc, char** argv)
     }
     startSongEndWatch(run.end, loops);
 
-    // The file is written under a partial name and takes its own only when
+    // A file is written under a partial name and takes its own only when
     // complete, so a failed or interrupted render leaves nothing behind (and an
-    // older file of that name as it was).
+    // older file of that name as it was). Anything else that exists under the
+    // name (/dev/null, a pipe, a terminal) is written directly: renaming over
+    // it would replace the device with a file.
     const std::string finalPath = output ? output : "";
-    const std::string partialPath = finalPath + ".partial";
+    struct stat existing;
+    const bool exists = output && stat(output, &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        std::fprintf(stderr, "modrender: cannot write %s: it is a folder\n", output);
+        return EXIT_FAILED;
+    }
+    const bool direct = exists && !S_ISREG(existing.st_mode);
+    const std::string partialPath = direct ? finalPath : finalPath + ".partial";
     WavWriter wav;
     std::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error like a full disk
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGHUP, onSignal);
-    struct stat existing;
-    if (output && stat(output, &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        std::fprintf(stderr, "modrender: cannot write %s: it is a folder\n", output);
-        return EXIT_FAILED;
-    }
     if (output && !openWav(wav, partialPath, bits)) {
         const int error = errno;
         closeWav(wav);
-        std::remove(partialPath.c_str());
+        if (!direct)
+            std::remove(partialPath.c_str());
         std::fprintf(stderr, "modrender: cannot write %s: %s\n", finalPath.c_str(), std::strerror(error));
         return EXIT_FAILED;
     }
@@ -209,14 +214,15 @@ int main(int argc, char** argv)
     }
     if (output && !failed && !interrupted) {
         failed = !finishWav(wav);
-        if (!failed && std::rename(partialPath.c_str(), finalPath.c_str()) != 0) {
+        if (!failed && !direct && std::rename(partialPath.c_str(), finalPath.c_str()) != 0) {
             wav.error = "cannot rename " + partialPath + " to " + finalPath + ": " + std::strerror(errno);
             failed = true;
         }
     }
     if (output && (failed || interrupted)) {
         closeWav(wav);
-        std::remove(partialPath.c_str());
+        if (!direct)
+            std::remove(partialPath.c_str());
         if (interrupted) {
             std::fprintf(stderr, "modrender: interrupted; %s was not written\n", finalPath.c_str());
             return EXIT_INTERRUPTED;
