@@ -13,13 +13,12 @@
 #                                       show runs until the song's end ends it
 #
 # The sanitizer options (suppressions, halt on error) come from the
-# environment CTest sets. Exit 77 (skipped) when the program was not built.
+# environment CTest sets. When the program was not built: exit 77 (skipped),
+# or a failure under SHOW_REQUIRE_ALL_TOOLS=1 (see skip_or_fail.sh).
 set -u
 program="$1" mode="$2"
-if [ ! -x "$program" ]; then
-    echo "SKIP: $program is not built (scripts/sanitizer_builds.sh builds it)"
-    exit 77
-fi
+. "$(dirname "$0")/skip_or_fail.sh"
+[ -x "$program" ] || skip_or_fail "$program (scripts/sanitizer_builds.sh builds it)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -17,6 +17,10 @@
 # E2E_MOVES       motion events before the request (default 300)
 # E2E_BEFORE_STOP run with the window id and a work folder once the window is up
 # E2E_EXPECT_SDL  the folder the program must load its SDL from
+# E2E_REQUIRED_TOOLS  programs the E2E_BEFORE_STOP script needs (program:package ...)
+#
+# Without xvfb-run, xdotool, openbox, wmctrl, those programs or the SDL of
+# E2E_EXPECT_SDL it skips, or fails under SHOW_REQUIRE_ALL_TOOLS=1 (see skip_or_fail.sh).
 set -u
 STOP_LIMIT=5
 
@@ -108,10 +112,17 @@ if [ "$1" = --inner ]; then
 fi
 
 program="$1" way="$2"
+. "$(dirname "$0")/skip_or_fail.sh"
+# shellcheck disable=SC2086
+require_tools xvfb-run:xvfb xdotool:xdotool openbox:openbox wmctrl:wmctrl ${E2E_REQUIRED_TOOLS:-}
 # With E2E_EXPECT_SDL set, the program must load its SDL from that folder.
-if [ -n "${E2E_EXPECT_SDL:-}" ] && ! ldd "$program" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
-    echo "FAIL: $program does not load SDL from $E2E_EXPECT_SDL" >&2
-    exit 1
+if [ -n "${E2E_EXPECT_SDL:-}" ]; then
+    [ -e "$E2E_EXPECT_SDL/libSDL-1.2.so.0" ] ||
+        skip_or_fail "$E2E_EXPECT_SDL/libSDL-1.2.so.0 (Debian package libsdl1.2-compat)"
+    if ! ldd "$program" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
+        echo "FAIL: $program does not load SDL from $E2E_EXPECT_SDL" >&2
+        exit 1
+    fi
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

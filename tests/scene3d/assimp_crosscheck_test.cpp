@@ -15,6 +15,7 @@
 
 #include "scene3d/scene_reader.h"
 #include "assimp_output.h"
+#include "require_tool.h"
 #include "scene_fixtures.h"
 
 using namespace fixture;
@@ -50,8 +51,7 @@ Scene3ds crossCheckScene()
 
 TEST(AssimpCrossCheck, FixtureReadsTheSameInAssimp)
 {
-    if (std::system("command -v assimp >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "assimp (assimp-utils) is not installed";
+    REQUIRE_TOOL("assimp", "assimp-utils");
     const Scene3ds source = crossCheckScene();
     const auto data = write3ds(source);
     const ScratchDir dir;

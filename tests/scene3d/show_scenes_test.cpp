@@ -16,6 +16,7 @@
 #include "scene3d/scene_reader.h"
 #include "scene3d/show_scenes.h"
 #include "assimp_output.h"
+#include "require_tool.h"
 #include "scene_fixtures.h"
 
 using namespace assimp_output;
@@ -205,8 +206,7 @@ TEST_F(ShowScenes, SecondSceneRepeatsEveryThreeThousandTicksWithTheCameraLifted)
 // face counts, coordinates and mapping as our reader.
 TEST(ShowSceneFiles, ReadTheSameInAssimp)
 {
-    if (std::system("command -v assimp >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "assimp (assimp-utils) is not installed";
+    REQUIRE_TOOL("assimp", "assimp-utils");
     struct Case {
         const char* file;
         const void* embedded;

@@ -23,6 +23,7 @@
 #include "ffmpeg_pipe.h"
 #include "png_writer.h"
 #include "progress_bar.h"
+#include "require_tool.h"
 #include "wav_writer.h"
 
 namespace {
@@ -146,8 +147,7 @@ TEST(CaptureProgress, ShowsTheBarAndTheTimeLeft)
 
 TEST(CaptureFiles, WavFilesReadBackThroughSox)
 {
-    if (findProgram("soxi").empty())
-        GTEST_SKIP() << "soxi (Debian package sox) is not installed";
+    REQUIRE_TOOL("soxi", "sox");
     TempFolder dir;
     for (int bits : {8, 16}) {
         SCOPED_TRACE(bits);
@@ -202,8 +202,7 @@ TEST(CaptureFiles, PngHoldsThePixelsExactly)
     EXPECT_EQ(pic.height, 48);
     EXPECT_EQ(pic.pixels, pixels);
     // And netpbm, independently, reads the same pixels.
-    if (findProgram("pngtopnm").empty())
-        return;
+    REQUIRE_TOOL("pngtopnm", "netpbm");
     const std::string pnm = runCommand("pngtopnm '" + (dir / "p.png") + "'").output;
     const std::string header = "P6\n64 48\n255\n";
     ASSERT_EQ(pnm.compare(0, header.size(), header), 0) << pnm.substr(0, 20);
@@ -379,16 +378,11 @@ TEST(CaptureWriting, AnAbandonedCaptureLeavesNothing)
     EXPECT_EQ(runCommand("ls -A '" + dir.path + "'").output, "");
 }
 
-std::string ffmpegOrSkip()
-{
-    return findProgram("ffmpeg");
-}
-
 TEST(CaptureWriting, FfmpegMakesAVideoOfEveryFrameAndSample)
 {
-    const std::string ffmpeg = ffmpegOrSkip();
-    if (ffmpeg.empty() || findProgram("ffprobe").empty())
-        GTEST_SKIP() << "ffmpeg and ffprobe (Debian package ffmpeg) are not installed";
+    REQUIRE_TOOL("ffmpeg", "ffmpeg");
+    REQUIRE_TOOL("ffprobe", "ffmpeg");
+    const std::string ffmpeg = findProgram("ffmpeg");
     TempFolder dir;
     // PCM sound in Matroska keeps every sample countable; the picture near-lossless.
     EncoderSettings settings;
@@ -431,9 +425,8 @@ TEST(CaptureWriting, FfmpegMakesAVideoOfEveryFrameAndSample)
 
 TEST(CaptureWriting, TheSameCaptureTwiceGivesTheSameVideoFile)
 {
-    const std::string ffmpeg = ffmpegOrSkip();
-    if (ffmpeg.empty())
-        GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg", "ffmpeg");
+    const std::string ffmpeg = findProgram("ffmpeg");
     TempFolder dir;
     EncoderSettings settings;
     settings.preset = "ultrafast";
@@ -536,9 +529,9 @@ TEST(CaptureWriting, AFullDiskStopsTheCaptureWithNothingLeft)
     TempFolder dir;
     for (bool video : {false, true}) {
         SCOPED_TRACE(video ? "video" : "pictures");
-        const std::string ffmpeg = video ? ffmpegOrSkip() : "";
-        if (video && ffmpeg.empty())
-            continue;
+        if (video)
+            REQUIRE_TOOL("ffmpeg", "ffmpeg");
+        const std::string ffmpeg = video ? findProgram("ffmpeg") : "";
         int result = onTinyDisk(dir.path, [&] {
             EncoderSettings settings;
             settings.quality = 0;  // big frames fill the disk fast

@@ -17,6 +17,7 @@
 #include "capture_test_support.h"
 #include "ffmpeg_pipe.h"
 #include "frame_render.h"
+#include "require_tool.h"
 #include "shell/frame_buffers.h"
 #include "shell/pixel_double.h"
 #include "song_table.h"
@@ -119,8 +120,8 @@ TEST(CaptureShow, AShortRangeHoldsItsFramesAndSoundToTheSample)
 
 TEST(CaptureShow, AVideoHoldsEveryFrameAndTheSoundsLength)
 {
-    if (findProgram("ffmpeg").empty() || findProgram("ffprobe").empty())
-        GTEST_SKIP() << "ffmpeg and ffprobe (Debian package ffmpeg) are not installed";
+    REQUIRE_TOOL("ffmpeg", "ffmpeg");
+    REQUIRE_TOOL("ffprobe", "ffmpeg");
     TempFolder dir;
     const std::string out = dir / "v.mkv";  // PCM sound: every sample countable
     CommandResult r = capture("--from 2 --to 2.25 --preset ultrafast -o '" + out + "'");
@@ -149,8 +150,8 @@ TEST(CaptureShow, TwoCapturesOfARangeAreIdentical)
     CommandResult diff = runCommand("diff -r '" + (dir / "one") + "' '" + (dir / "two") + "'", true);
     EXPECT_EQ(diff.status, 0) << diff.output;
     EXPECT_EQ(countFrames(dir / "one"), 21);
-    if (findProgram("ffmpeg").empty())
-        return;
+    // The same for a video file.
+    REQUIRE_TOOL("ffmpeg", "ffmpeg");
     for (const char* name : {"one.mp4", "two.mp4"}) {
         CommandResult r = capture("--from 3 --to 3.2 --preset ultrafast -o '" + (dir / name) + "'");
         ASSERT_EQ(r.status, 0) << r.output;

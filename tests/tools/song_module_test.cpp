@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "require_tool.h"
+
 namespace {
 
 constexpr int CHANNELS = 10;
@@ -315,7 +317,7 @@ TEST_F(BuiltinModule, BigDrumStrikesInTheOpeningAndOnTheBeatAtTheEnd)
 // xmp, an independent player, loads it as a 10-channel module.
 TEST(BuiltinModuleInXmp, LoadsAsTenChannels)
 {
-    if (std::system("command -v xmp >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmp is not installed";
+    REQUIRE_TOOL("xmp", "xmp");
     std::string path = std::string(SHOW_SOURCE_DIR) + "/data/music/ceremony.mod";
     FILE* pipe = popen(("xmp --load-only -v '" + path + "' 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
