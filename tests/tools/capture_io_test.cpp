@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -507,14 +508,35 @@ TEST(CaptureWriting, AFailingFfmpegIsReportedAndLeavesNothing)
     EXPECT_NE(findProgram("sh"), "");
 }
 
+bool writeProcFile(const char* path, const std::string& text)
+{
+    std::ofstream file(path);
+    file << text;
+    file.close();
+    return bool(file);
+}
+
+// A mount namespace of the child's own: directly as root; otherwise inside a
+// user namespace of its own in which it is root (as `unshare -rm` makes one),
+// where mounting a tmpfs is allowed unprivileged.
+bool ownMountNamespace()
+{
+    if (unshare(CLONE_NEWNS) == 0)
+        return true;
+    const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+    return unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0 && writeProcFile("/proc/self/setgroups", "deny") &&
+           writeProcFile("/proc/self/uid_map", "0 " + uid + " 1") &&
+           writeProcFile("/proc/self/gid_map", "0 " + gid + " 1");
+}
+
 // Runs body in a child with a tiny file system mounted on dir (a mount
 // namespace of its own); the child's exit status: 0 passed, 1 failed, 77 no
-// namespace to be had here.
+// namespace to be had here (neither root nor unprivileged user namespaces).
 int onTinyDisk(const std::string& dir, const std::function<bool()>& body)
 {
     pid_t pid = fork();
     if (pid == 0) {
-        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        if (!ownMountNamespace() || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=128k") != 0)
             _exit(77);
         _exit(body() ? 0 : 1);
@@ -547,7 +569,7 @@ TEST(CaptureWriting, AFullDiskStopsTheCaptureWithNothingLeft)
             return !ok && said && runCommand("ls -A '" + dir.path + "'").output.empty();
         });
         if (result == 77)
-            GTEST_SKIP() << "no mount namespace here for a small file system";
+            SKIP_OR_FAIL_WITHOUT("a mount namespace for a small file system (root, or unprivileged user namespaces)");
         EXPECT_EQ(result, 0);
     }
 }
