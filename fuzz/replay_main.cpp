@@ -2,6 +2,7 @@
 // file named, and every file in every folder named, once, in name order.
 // Built with the ordinary compiler (and under the sanitizer builds) so that
 // the seeds and the inputs of past findings are replayed by the tests.
+// Nothing to replay is a failure: no argument, or a folder without a file.
 //
 //   replay_<target> <file or folder>...
 
@@ -20,13 +21,22 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <file or folder>...\n", argv[0]);
+        return 2;
+    }
     std::vector<fs::path> files;
     for (int i = 1; i < argc; ++i) {
         const fs::path path = fs::absolute(argv[i]);
         if (fs::is_directory(path)) {
+            const size_t before = files.size();
             for (const auto& entry : fs::recursive_directory_iterator(path))
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
+            if (files.size() == before) {
+                std::fprintf(stderr, "replay: no file in the folder %s\n", argv[i]);
+                return 2;
+            }
         } else if (fs::is_regular_file(path)) {
             files.push_back(path);
         } else {
