@@ -7,7 +7,8 @@
 //     xmp -q -m -b 8 -i nearest -o out.wav module.mod
 // Its CPU time is the child's user + system time. After the runs a summary
 // gives both rates and their ratio; the goal is at least twice xmp's rate.
-// The exit status is 1 when the goal is missed.
+// The exit status is 1 when the goal is missed, and when it cannot be checked
+// because xmp is missing or failed (the summary says so).
 
 #include <benchmark/benchmark.h>
 
@@ -118,26 +119,31 @@ void XmpPeer(benchmark::State& state)
     std::remove(modulePath.c_str());
     rmdir(dir);
     if (failed) {
-        state.SkipWithError("xmp is not available or failed");
+        state.SkipWithError("xmp (Debian package xmp) is missing or failed");
         return;
     }
     state.counters["audio_s"] = benchmark::Counter(audio, benchmark::Counter::kIsRate);
 }
 BENCHMARK(XmpPeer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Keeps each run's audio rate for the summary.
+// Keeps each run's audio rate, or its error, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.error_occurred) {
+                errors[run.benchmark_name()] = run.error_message;
+                continue;
+            }
             auto it = run.counters.find("audio_s");
-            if (!run.error_occurred && it != run.counters.end())
+            if (it != run.counters.end())
                 rates[run.benchmark_name()] = it->second.value;
         }
     }
     std::map<std::string, double> rates;
+    std::map<std::string, std::string> errors;
 };
 
 }  // namespace
@@ -158,11 +164,15 @@ int main(int argc, char** argv)
         if (name.rfind("XmpPeer", 0) == 0)
             xmp = rate;
     }
+    for (const auto& [name, error] : reporter.errors) {
+        std::printf("\n%s failed: %s: the goal (engine >= 2 x xmp) is not checked\n", name.c_str(), error.c_str());
+        return 1;
+    }
     if (ours == 0)
-        return 0;  // a filtered run
+        return 0;  // a filtered run without the engine
     std::printf("\nengine: %.0f s of audio per CPU second (%.0f x real time)\n", ours, ours);
     if (xmp == 0) {
-        std::printf("xmp peer not measured\n");
+        std::printf("xmp peer not run (filtered out): the goal is not checked\n");
         return 0;
     }
     const double ratio = ours / xmp;
