@@ -90,22 +90,27 @@ TEST(Animation, CatmullRomThroughEvenKeysAndAgainstTheTextbookFormula)
 
 TEST(Animation, TcbTensionContinuityAndBias)
 {
-    // Full tension: both tangents vanish, a Hermite ease between P1 and P2.
+    // The expected values are worked out by hand (and checked with python3)
+    // in the Hermite form h00 P1 + h10 D1 + h01 P2 + h11 D2, with
+    // h00 = 2s^3 - 3s^2 + 1, h10 = s^3 - 2s^2 + s, h01 = 3s^2 - 2s^3, h11 = s^3 - s^2.
+
+    // Full tension: both tangents vanish. s = 1/4: h00 = 27/32, h01 = 5/32,
+    // so 10 x 27/32 + 30 x 5/32 = 13.125.
     float p0[6] = {0, 0, 0, 1, 0, 0}, p1[6] = {10, 0, 0, 1, 0, 0}, p2[6] = {30, 0, 0, 1, 0, 0},
           p3[6] = {70, 0, 0, 1, 0, 0};
     float out[3];
     evaluateTcb(p0, p1, p2, p3, out, 0.25f, 3);
-    EXPECT_NEAR(out[0], 10 + 20 * (3 * 0.0625f - 2 * 0.015625f), 1e-4f);
+    EXPECT_NEAR(out[0], 13.125f, 1e-4f);
 
-    // Incoming tangent at P2 = N (P2 - P1) + M (P3 - P2) with
-    // M = (1-T)(1-C)(1+B)/2 and N = (1-T)(1+C)(1-B)/2 of P2.
-    float a[4] = {0, 0, 0, 0}, b[4] = {10, 0, 0, 0}, c[4] = {30, 0, 0.5f, 0}, d[4] = {70, 0, 0.5f, 0};
+    // Bias 0.5 at P1: outgoing tangent D1 = 0.75 (P1 - P0) + 0.25 (P2 - P1)
+    // = 7.5 + 5 = 12.5. Continuity 0.5 at P2: incoming tangent D2 =
+    // N (P2 - P1) + M (P3 - P2) with N = (1+C)/2 = 0.75 and M = (1-C)/2 = 0.25,
+    // = 15 + 10 = 25. At s = 1/2 (h00 = h01 = 1/2, h10 = 1/8, h11 = -1/8):
+    // 5 + 15 + 12.5/8 - 25/8 = 18.4375. (The textbook incoming tangent, with
+    // N and M swapped, would give D2 = 35 and 17.1875.)
+    float a[4] = {0, 0, 0, 0}, b[4] = {10, 0, 0, 0.5f}, c[4] = {30, 0, 0.5f, 0}, d[4] = {70, 0, 0.5f, 0};
     evaluateTcb(a, b, c, d, out, 0.5f, 1);
-    const float d1 = 0.5f * (10 - 0) + 0.5f * (30 - 10);
-    const float m = 0.5f * 0.5f, n = 1.5f * 0.5f;
-    const float d2 = n * (30 - 10) + m * (70 - 30);
-    const float k3 = 2 * 10 - 2 * 30 + d1 + d2, k2 = -3 * 10 + 3 * 30 - 2 * d1 - d2;
-    EXPECT_NEAR(out[0], k3 * 0.125f + k2 * 0.25f + d1 * 0.5f + 10, 1e-4f);
+    EXPECT_NEAR(out[0], 18.4375f, 1e-4f);
 }
 
 TEST(Animation, RepeatClampAndLoopTracks)
