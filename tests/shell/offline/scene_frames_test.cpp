@@ -75,10 +75,11 @@ TEST_F(OpeningFrames, BeatCaptionOnlyWhileSyncIsSevenToFifteen)
 
 TEST_F(OpeningFrames, FadesInFromBlackAndOutOnceTheMusicPasses120)
 {
-    // Fade in: the blurred picture times d / 255 while d <= 209.
+    // Fade in: the blurred picture times d / 255 while d <= 209. At d = 100
+    // the blur size is 41 + 30 sin(2.5) + 10 sin(10) = 41 + 17.954 - 5.440
+    // = 53.51 (worked with python3), truncated to 53.
     std::vector<uint32_t> picture(FRAME_PIXELS);
-    const int size = int(41 + 30 * std::sin(0.025 * 100) + 10 * std::sin(0.1 * 100));
-    blurRows(IntroPictureA, picture.data(), 0, 0, 0, 0, 320, 240, 320, size);
+    blurRows(IntroPictureA, picture.data(), 0, 0, 0, 0, 320, 240, 320, 53);
     // Each byte b becomes floor(b x 100 / 255): the mean drops by up to one more.
     const double in = meanByte(draw(1, 100, 60)), full = meanByte(picture.data()) * 100 / 255;
     EXPECT_LE(in, full);
@@ -322,16 +323,15 @@ int stripWidthIsBlack(const uint32_t* frame, int shift)
 
 TEST_F(FinaleFrames, ShakenDissolveMovesAndBlursByTheBeat)
 {
-    // Strongest shift near the end of the title: pick a d where |10 sin(0.89 d)| >= 9.
-    int d = 1681;
-    while (std::abs(std::sin(0.8904719501335708 * d) * 10) < 9)
-        ++d;
-    const double wave = 10 * std::sin(0.8904719501335708 * d);
+    // Near the end of the title, at a strong shift: d = 1681, where
+    // 10 sin(0.8904719501335708 x 1681) = 9.963 (worked with python3).
+    const int d = 1681;
     struct Case {
         int beat, shift, size;
     };
-    // Shift 10 sin(0.89 d) / (8 sync + 1), blur 100 / (2 sync + 10) + 1.
-    const Case cases[] = {{0, int(wave), 11}, {-1, int(wave), 11}, {999999, 0, 1}, {1, int(wave / 9), 9}};
+    // Shift 10 sin(0.89 d) / (8 sync + 1), truncated: 9 at sync 0, 9.963 / 9 = 1.1
+    // gives 1 at sync 1; blur 100 / (2 sync + 10) + 1.
+    const Case cases[] = {{0, 9, 11}, {-1, 9, 11}, {999999, 0, 1}, {1, 1, 9}};
     for (const Case& c : cases) {
         const uint32_t* frame = draw(6, d, 2250, c.beat);
         std::vector<uint32_t> expected = shaken(WorkBuffer, c.shift, c.size);
@@ -348,16 +348,15 @@ using EndingFrames = SceneFrameTest;
 
 TEST_F(EndingFrames, ShakeFollowsTheBeatAndDissolveGrows)
 {
-    int d = 0;
-    while (std::abs(std::sin(0.24254183846713556 * d) * 40) < 35)
-        ++d;
-    const double wave = 40 * std::sin(0.24254183846713556 * d);
-    const int size = int((150 * std::sin(d / 7.0) + 151) / (2.0 * d + 10) + 1);
+    // A strong shift early on: at d = 5, 40 sin(0.24254183846713556 x 5) =
+    // 37.46, and the blur (150 sin(5 / 7) + 151) / (2 x 5 + 10) + 1 = 13.46
+    // (worked with python3).
+    const int d = 5, size = 13;
     struct Case {
         int beat, shift;
     };
-    // Shift 40 sin(0.24 d) / (sync + 1).
-    for (const Case& c : {Case{0, int(wave)}, Case{3, int(wave / 4)}, Case{999999, 0}}) {
+    // Shift 40 sin(0.24 d) / (sync + 1), truncated: 37, and 37.46 / 4 = 9.37 at sync 3.
+    for (const Case& c : {Case{0, 37}, Case{3, 9}, Case{999999, 0}}) {
         const uint32_t* frame = draw(7, d, 2320, c.beat);
         std::vector<uint32_t> expected = shaken(FinalPicture, c.shift, size);
         EXPECT_EQ(std::memcmp(frame, expected.data(), sizeof(uint32_t) * FRAME_PIXELS), 0)
