@@ -5,6 +5,9 @@
 // x 4, x 2, / 2 and / 4, rounded). Three entries of the low octaves had no source
 // value (row 5 index 3, row 11 index 10, row 15 index 7): each is the geometric
 // mean of its two neighbours, a semitone either way, rounded to the nearest.
+// Row 10 index 16 is 1419, the geometric mean of its neighbours 1503 and 1339
+// (1418.6) and the exact period of that note; a value of 1409 handed down for
+// it would put that one note an eighth of a semitone sharp.
 
 const uint16_t PERIOD_TABLE[FINETUNE_ROWS][PERIOD_ROW_LENGTH] = {
     // finetune 0
@@ -110,7 +113,7 @@ const uint16_t PERIOD_TABLE[FINETUNE_ROWS][PERIOD_ROW_LENGTH] = {
     // finetune -6
     {
         3576, 3375, 3185, 3007, 2838, 2678, 2528, 2386, 2252, 2126, 2006, 1894,
-        1788, 1687, 1592, 1503, 1409, 1339, 1264, 1193, 1126, 1063, 1003,  947,
+        1788, 1687, 1592, 1503, 1419, 1339, 1264, 1193, 1126, 1063, 1003,  947,
          894,  844,  796,  752,  709,  670,  632,  597,  563,  532,  502,  474,
          447,  422,  398,  376,  355,  335,  316,  298,  282,  266,  251,  237,
          223,  211,  199,  188,  177,  167,  158,  149,  141,  133,  125,  118,

@@ -9,7 +9,6 @@
 
 #include "module_builder.h"
 #include "sound/module.h"
-#include "sound/period_table.h"
 #include "sound/player.h"
 #include "sound/waveforms.h"
 #include "voice_recorder.h"
@@ -97,7 +96,7 @@ TEST_F(PlayerTest, PansFromDefaultPanAndFinetuneFromTheSample)
     ticks(1);
     EXPECT_EQ(callsFor("pan", 1), std::vector<int64_t>{144});
     EXPECT_EQ(callsFor("pan", 2), std::vector<int64_t>{144});
-    EXPECT_EQ(callsFor("period", 1), std::vector<int64_t>{PERIOD_TABLE[3][C2]});
+    EXPECT_EQ(callsFor("period", 1), std::vector<int64_t>{838});  // ProTracker's C at finetune +3
 }
 
 TEST_F(PlayerTest, SpeedCommands)
@@ -310,8 +309,10 @@ TEST_F(PlayerTest, TickCommands)
         {"slide up floor", {80, 1, 1, 0x08}, 3, {27, 27}, {-1, -1}},
         {"slide down", {C2, 1, 2, 0x10}, 3, {872, 888}, {-1, -1}},
         {"slide down ceiling", {0, 1, 2, 0xF0}, 3, {3628, 3628}, {-1, -1}},
-        {"arpeggio", {C2, 1, 0, 0x47}, 6, {PERIOD_TABLE[0][28], PERIOD_TABLE[0][31], 856, PERIOD_TABLE[0][28], PERIOD_TABLE[0][31]}, {-1, -1, -1, -1, -1}},
-        {"arpeggio above the top", {80, 1, 0, 0xFF}, 3, {PERIOD_TABLE[0][84], PERIOD_TABLE[0][84]}, {-1, -1}},
+        // C, E, G: ProTracker's 856, 678, 570.
+        {"arpeggio", {C2, 1, 0, 0x47}, 6, {678, 570, 856, 678, 570}, {-1, -1, -1, -1, -1}},
+        // Past the top the 85th entry: 28, the top note's period again.
+        {"arpeggio above the top", {80, 1, 0, 0xFF}, 3, {28, 28}, {-1, -1}},
         {"volume slide up", {C2, 1, 0xA, 0x30}, 3, {-1, -1}, {43, 46}},
         {"volume slide down", {C2, 1, 0xA, 0x0F}, 4, {-1, -1, -1}, {25, 10, 0}},
         {"tremolo", {C2, 1, 7, 0x8F}, 4, {-1, -1, -1}, {40, 64, 64}},
@@ -375,12 +376,12 @@ TEST_F(PlayerTest, SetFinetuneServesLaterLookupsUntilTheNextNote)
         .cell(0, 1, 0, {-1, 0, 0, 0x47})
         .cell(0, 2, 0, {C2, 1, 0, 0x47});
     load();
+    // C, E and G are ProTracker's 814, 646, 543 at finetune +7 and 856, 678,
+    // 570 at finetune 0 (the libxmp cross-check compares every entry).
     auto periods = lastOf(ticks(9), "period");
-    EXPECT_EQ(periods[0], PERIOD_TABLE[0][C2]);
-    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 3, periods.begin() + 6),
-              (std::vector<int64_t>{PERIOD_TABLE[7][C2], PERIOD_TABLE[7][C2 + 4], PERIOD_TABLE[7][C2 + 7]}));
-    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 6, periods.end()),
-              (std::vector<int64_t>{PERIOD_TABLE[0][C2], PERIOD_TABLE[0][C2 + 4], PERIOD_TABLE[0][C2 + 7]}));
+    EXPECT_EQ(periods[0], 856);
+    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 3, periods.begin() + 6), (std::vector<int64_t>{814, 646, 543}));
+    EXPECT_EQ(std::vector<int64_t>(periods.begin() + 6, periods.end()), (std::vector<int64_t>{856, 678, 570}));
 }
 
 TEST_F(PlayerTest, GlissandoRoundsToTheRow)

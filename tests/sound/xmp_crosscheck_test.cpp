@@ -19,7 +19,11 @@
 //   clamps to 113..856: the modules stay inside that range.
 // - libxmp computes a note's period from its frequency, ours comes from the
 //   period table: the two differ by 1 on some notes (570 against 571), so
-//   periods are compared to within 1; samples use finetune 0.
+//   periods are compared to within 1; the effect modules use finetune 0.
+//   Every note at every finetune is compared on its own (the two octaves
+//   below ProTracker's and the two above included, in libxmp's generic MOD
+//   mode, which does not clamp): the octaves our table continues by x 4, x 2,
+//   / 2 and / 4 may differ from libxmp's exact frequencies by a little more.
 // - After Bxx or Dxx our MusicPosition reads the target order - 1 / row 63 until
 //   the next row; libxmp keeps showing the row being played. Compared here is
 //   the pattern and row whose cells are being played.
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -89,14 +94,14 @@ std::vector<Tick> playOurs(ModuleBuilder& b, int ticks)
     return out;
 }
 
-std::vector<Tick> playXmp(ModuleBuilder& b, int ticks)
+std::vector<Tick> playXmp(ModuleBuilder& b, int ticks, int mode = XMP_MODE_PROTRACKER)
 {
     std::vector<uint8_t> image = b.build();
     std::vector<Tick> out;
     xmp_context ctx = xmp_create_context();
     EXPECT_EQ(xmp_load_module_from_memory(ctx, image.data(), long(b.imageSize())), 0);
     EXPECT_EQ(xmp_start_player(ctx, 44100, XMP_FORMAT_MONO), 0);
-    xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
+    xmp_set_player(ctx, XMP_PLAYER_MODE, mode);
     for (int t = 0; t < ticks; ++t) {
         xmp_play_frame(ctx);
         xmp_frame_info fi;
@@ -185,6 +190,33 @@ TEST(XmpCrossCheck, EffectsTickByTick)
         b.cell(0, 0, 1, {31, 2, 0, 0}).orders({0, 1, 2})
             .cell(1, 10, 0, {29, 1, 0xB, 0x02}).cell(2, 0, 2, {24, 1, 0, 0});
         compare(c, b);
+    }
+}
+
+TEST(XmpCrossCheck, EveryNoteAtEveryFinetune)
+{
+    // One sample per module, with the finetune under test; the 84 notes one
+    // after the other, one row (and tick) each.
+    for (int finetune = 0; finetune < 16; ++finetune) {
+        SCOPED_TRACE("finetune row " + std::to_string(finetune));
+        ModuleBuilder b(4);
+        std::vector<int8_t> wave(256);
+        for (size_t i = 0; i < wave.size(); ++i)
+            wave[i] = int8_t(i < 128 ? 90 : -90);
+        b.sample(1, wave, 64, finetune, 0, 256);
+        for (int note = 0; note < 84; ++note)
+            b.cell(note / 64, note % 64, 0, {note, 1, 0, 0});
+        b.cell(0, 0, 1, {-1, 0, 0xF, 1}).orders({0, 1});
+        const std::vector<Tick> a = playOurs(b, 84), x = playXmp(b, 84, XMP_MODE_MOD);
+        for (int note = 0; note < 84; ++note) {
+            const int ours = a[size_t(note)].period[0], theirs = x[size_t(note)].period[0];
+            // Within 1 in ProTracker's three octaves; elsewhere within a third
+            // of a percent (some 1/17 of a semitone: ProTracker's own periods
+            // lie up to a quarter of a percent off the exact ones, and x 4
+            // keeps that).
+            const double allowed = note >= 24 && note < 60 ? 1 : std::max(1.0, theirs / 300.0);
+            EXPECT_LE(std::abs(ours - theirs), allowed) << "note " << note << ": ours " << ours << ", xmp " << theirs;
+        }
     }
 }
 
