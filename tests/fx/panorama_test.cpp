@@ -95,6 +95,41 @@ TEST_F(Panorama, RepeatsEveryTurnAndTheBackLagsHalfATurn)
     EXPECT_GT(moved, 1000);
 }
 
+TEST_F(Panorama, AFewPixelsWorkedByHand)
+{
+    // Each texel holds its own index (the key colour, index 0's, shows nowhere
+    // else); the back's texels their index + 0x01000000.
+    for (int i = 0; i < PW * H; ++i) {
+        front[size_t(i)] = uint32_t(i);
+        back[size_t(i)] = 0x01000000u + uint32_t(i);
+    }
+    // Worked with python3 from the angles: column 982 + 200 atan2(x - 160, 200),
+    // row 120 + 220 atan2(y - 120, 200) cos(0.004 (x - 160)), both truncated;
+    // the front moves 2 t columns on, the back t, round the 982.
+    struct Case {
+        int x, y, row, column0, column100;  // the front's column at t = 0 and t = 100
+    };
+    const Case cases[] = {
+        {160, 120, 120, 0, 200},   // the middle: column 982, row 120
+        {0, 120, 120, 847, 65},    // column 982 - 134.95
+        {319, 0, 24, 134, 334},    // column 1116.34, row 24.35
+        {40, 200, 194, 873, 91},   // column 873.92, row 194.25
+        {100, 239, 234, 923, 141}, // column 923.71, row 234.70
+    };
+    const auto at0 = draw(0), at100 = draw(100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_EQ(at0[size_t(c.y * W + c.x)], uint32_t(c.row * PW + c.column0));
+        EXPECT_EQ(at100[size_t(c.y * W + c.x)], uint32_t(c.row * PW + c.column100));
+    }
+    // A clear front texel shows the back: pixel (250, 30) at t = 100 reads the
+    // front at row 32, column 1066 + 200 = 1266 - 982 = 284, and the back at
+    // column 1066 + 100 - 982 = 184.
+    EXPECT_EQ(draw(100)[30 * W + 250], uint32_t(32 * PW + 284));
+    front[32 * PW + 284] = front[0];
+    EXPECT_EQ(draw(100)[30 * W + 250], 0x01000000u + uint32_t(32 * PW + 184));
+}
+
 TEST_F(Panorama, MatchesThePlainDefinition)
 {
     for (int t : {0, 1, 2, 490, 491, 981, 983, 5000, 76799, 123457, -3})

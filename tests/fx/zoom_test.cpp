@@ -100,6 +100,44 @@ TEST_F(Zoom, ChoosesAndMixesTheTextures)
         EXPECT_EQ(frame[i], 0xDEADBEEFu);
 }
 
+TEST_F(Zoom, AFewTexelsWorkedByHand)
+{
+    // Each texel holds its own position: blue u, green v; red tells the
+    // textures apart (0x10, 0x20, 0x30).
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v)
+            for (int u = 0; u < 256; ++u) {
+                unsigned char* texel = &textures[k][size_t(4 * (v * 256 + u))];
+                texel[0] = uint8_t(u);
+                texel[1] = uint8_t(v);
+                texel[2] = uint8_t(0x10 * (k + 1));
+            }
+    // Worked with python3 from the geometry: the screen's top-left corner lies
+    // at 128.5 + zoom (cos a0, sin a0) with a0 = cos(t / 51.2) + 1.2 pi, its
+    // top-right and bottom-left corners at 128.5 -+ zoom (cos a1, sin a1) with
+    // a1 = a0 - 5 pi / 13, and zoom = 256 / (w^5 / 256^4 + 1), w = t mod 256.
+    struct Case {
+        int x, y, u, v;
+    };
+    // t = 0: a0 = 4.7699, zoom 256, all of texture 1. Pixel (0, 0) lies at
+    // (143.22, -127.08), which wraps to texel (143, 128).
+    const Case start[] = {{0, 0, 143, 128}, {160, 0, 252, 52},     // (252.73, 52.91)
+                          {100, 200, 4, 111}, {300, 50, 40, 241}}; // (4.61, 111.40), (296.80, 241.89)
+    auto frame = draw(0);
+    for (const Case& c : start)
+        EXPECT_EQ(frame[size_t(c.y * W + c.x)], 0x100000u | uint32_t(c.v) << 8 | uint32_t(c.u))
+            << c.x << "," << c.y;
+    // t = 255: a0 = 4.0348, zoom 1.0157, all of texture 2 read 256 times finer:
+    // pixel (0, 10) lies at (127.8495, 127.7548), in 1/256 texels (32729.48,
+    // 32705.22): texel (32729 mod 256, 32705 mod 256) = (217, 193).
+    const Case end[] = {{0, 10, 217, 193}, {0, 50, 203, 240},  // (32715.44, 32752.41)
+                        {2, 80, 195, 20}};                     // (32707.48, 32788.57)
+    frame = draw(255);
+    for (const Case& c : end)
+        EXPECT_EQ(frame[size_t(c.y * W + c.x)], 0x200000u | uint32_t(c.v) << 8 | uint32_t(c.u))
+            << c.x << "," << c.y;
+}
+
 TEST_F(Zoom, MatchesThePlainDefinition)
 {
     textures[0] = randomBytes(TEXTURE_BYTES, 31);
