@@ -215,6 +215,24 @@ TEST_F(Fillers, TextureCoordinates256TexelsApartAddressTheSameTexel)
         tex[i] = uint32_t(i) * 2654435761u;
     // (Coordinates exact in float: the shifts stay small enough that no bit
     // of the fraction is lost.)
+    //
+    // The unshifted drawing itself: solving the corners' (u, v) for the plane
+    // through them by hand, u grows by 249.9 per pixel right and 76.0 per
+    // pixel down, v by -8.8 and 479.4 (1/256 texels). So the centres of these
+    // pixels map to the texels (u, v) below, and each pixel must show one
+    // within a texel of it (which one depends on where in the pixel it samples).
+    const struct {
+        int x, y, u, v;
+    } texels[] = {{15, 12, 16, 17},   // centre (15.5, 12.5): (16.4, 17.5) texels
+                  {30, 6, 29, 5},     // (30.5, 6.5): (29.3, 5.8)
+                  {8, 22, 12, 36}};   // (8.5, 22.5): (12.5, 36.5)
+    auto nearTexel = [&](uint32_t pixel, int u, int v) {
+        for (int dv = -1; dv <= 1; ++dv)
+            for (int du = -1; du <= 1; ++du)
+                if (pixel == tex[size_t((v + dv) * 256 + u + du)])
+                    return true;
+        return false;
+    };
     for (int mode : {0x004, 0x044}) {
         SCOPED_TRACE(mode);
         std::vector<uint32_t> reference;
@@ -225,10 +243,13 @@ TEST_F(Fillers, TextureCoordinates256TexelsApartAddressTheSameTexel)
                                          corner(37, 5, 2, 0, 9000 + shift, 700 - shift),
                                          corner(6, 28, 1, 0, 3000 + shift, 12000 - shift)};
             drawPolygon(3, tri, 0);
-            if (reference.empty())
+            if (reference.empty()) {
                 reference = pixels;
-            else
+                for (const auto& t : texels)
+                    EXPECT_TRUE(nearTexel(at(t.x, t.y), t.u, t.v)) << "pixel " << t.x << "," << t.y;
+            } else {
                 EXPECT_EQ(pixels, reference);
+            }
         }
     }
 }
