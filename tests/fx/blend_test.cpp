@@ -117,12 +117,28 @@ TEST(Blend, NoByteBeyondTheCountIsWritten)
 {
     auto a = randomPixels(40, 5), b = randomPixels(40, 6);
     std::vector<uint32_t> out(40, 0xDEADBEEFu);
-    crossfade(a.data(), b.data(), out.data(), 37, 90);
-    addWeighted(a.data(), b.data(), out.data(), 37, 200, 90);
-    for (int i = 37; i < 40; ++i)
-        EXPECT_EQ(out[i], 0xDEADBEEFu);
+    // The first 37 pixels are what a buffer of exactly 37 (cleared) gets; the 3
+    // after them stay.
+    auto check = [&](const char* name, auto blend) {
+        SCOPED_TRACE(name);
+        std::vector<uint32_t> exact(37, 0);
+        blend(exact.data());
+        EXPECT_NE(exact, std::vector<uint32_t>(37, 0u));
+        std::fill(out.begin(), out.end(), 0xDEADBEEFu);
+        blend(out.data());
+        EXPECT_TRUE(std::equal(exact.begin(), exact.end(), out.begin()));
+        for (int i = 37; i < 40; ++i)
+            EXPECT_EQ(out[i], 0xDEADBEEFu);
+    };
+    check("crossfade", [&](uint32_t* to) { crossfade(a.data(), b.data(), to, 37, 90); });
+    check("addWeighted", [&](uint32_t* to) { addWeighted(a.data(), b.data(), to, 37, 200, 90); });
+    // A count of 0 or less writes nothing at all.
+    std::fill(out.begin(), out.end(), 0xDEADBEEFu);
     crossfade(a.data(), b.data(), out.data(), 0, 90);
     addWeighted(a.data(), b.data(), out.data(), -1, 90, 90);
+    crossfade(a.data(), b.data(), out.data(), -1, 90);
+    addWeighted(a.data(), b.data(), out.data(), 0, 90, 90);
+    EXPECT_EQ(out, std::vector<uint32_t>(40, 0xDEADBEEFu));
 }
 
 // Runs a check once for every blend path the processor has, then goes back
