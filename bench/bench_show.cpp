@@ -6,7 +6,8 @@
 //  - the music engine's real-time factor: the whole song through the audio
 //    callback's logic (2048-sample buffers, a replay tick per 1000 samples);
 //  - start-up from the program's launch to its first presented frame, less the
-//    wait for the music's first row (startup_probe: runShow's steps on SDL);
+//    wait for the music's first row (startup_probe: runShow itself on SDL,
+//    timed through its hooks);
 //  - peak memory of the program playing the whole show (SDL's dummy video and
 //    the disk audio driver, which plays the music some 40 times faster), and of
 //    the start-up probe at its first frame;

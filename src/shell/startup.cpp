@@ -50,8 +50,12 @@ int prepareShowPictures()
     return 0;
 }
 
-int runShow(int argc, char** argv)
+int runShow(int argc, char** argv, const StartupHooks& hooks)
 {
+    auto done = [&](StartupStep step) {
+        if (hooks.stepDone)
+            hooks.stepDone(step);
+    };
     char titleText[TITLE_TEXT_SIZE];
     std::memcpy(titleText, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
 
@@ -59,11 +63,13 @@ int runShow(int argc, char** argv)
         std::fputs(MUSIC_DEVICE_FAILURE, stderr);
         return 1;
     }
+    done(StartupStep::SoundDevice);
     if (!loadAndStartModule(reinterpret_cast<uint8_t*>(BuiltinModule), BuiltinModuleSize())) {
         std::fprintf(stderr, "Cannot load the built-in module: %s\n", moduleError);
         stopMusic();
         return 3;
     }
+    done(StartupStep::Module);
 
     bool windowed = windowedFromPath(argc > 0 ? argv[0] : nullptr);
     if (openDisplay(windowed) != 0) {
@@ -73,10 +79,14 @@ int runShow(int argc, char** argv)
         closeDisplay();
         return 2;
     }
+    done(StartupStep::Display);
 
     buildDivisionTable();
+    done(StartupStep::DivisionTable);
     startMusicClock(44);
+    done(StartupStep::MusicClock);
     waitForFirstRow();
+    done(StartupStep::FirstRow);
 
     if (prepareShowPictures() != 0) {
         // A 3D scene that cannot be built ends the show at once, with status 0.
@@ -84,9 +94,13 @@ int runShow(int argc, char** argv)
         closeDisplay();
         return 0;
     }
+    done(StartupStep::Pictures);
     tickClock();  // the first reading fixes the clock's origin
 
-    runTimeline(titleText);
+    TimelineState state;
+    state.title = titleText;
+    state.framePresented = hooks.framePresented;
+    runTimeline(state);
 
     stopMusic();
     closeDisplay();

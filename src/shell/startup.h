@@ -2,11 +2,29 @@
 // The program from start to end: start-up in its fixed order, the timeline,
 // shutdown and the closing line.
 
+// The steps of the start-up in the order runShow takes them.
+enum class StartupStep {
+    SoundDevice,    // selectSoundDevice
+    Module,         // the built-in module loaded and started
+    Display,        // openDisplay
+    DivisionTable,  // buildDivisionTable
+    MusicClock,     // startMusicClock
+    FirstRow,       // the wait for the music's first row
+    Pictures,       // prepareShowPictures
+};
+
+// Hooks into runShow for timing its real steps (the start-up probe of the
+// benchmarks); the program sets none.
+struct StartupHooks {
+    void (*stepDone)(StartupStep step) = nullptr;  // as each step ends, in order
+    bool (*framePresented)() = nullptr;            // as in TimelineState
+};
+
 // Runs the show with the program's arguments (only the last character of the
 // program's path is looked at) and returns the exit status: 0 after the show
 // or a quit request, 1 when no sound output could be opened. Once per process:
 // the built-in module is decoded where it lies.
-int runShow(int argc, char** argv);
+int runShow(int argc, char** argv, const StartupHooks& hooks = {});
 
 // The start-up steps between the first played row and the first tickClock
 // call: InvertedIntroPicture made from IntroPictureA, SpritePicture halved in

@@ -30,7 +30,7 @@ void runScene(TimelineState& state, int scene)
         state.scene = scene;
         state.d = d;
         presentFrame(drawFrame(state, d));
-        if (quitRequested() != 0)
+        if (quitRequested() != 0 || (state.framePresented && !state.framePresented()))
             state.running = false;
     }
 }

@@ -26,6 +26,9 @@ struct TimelineState {
     int blurStart = -1;               // the zoom's smear: d of its first frame, -1 until then
     int scene = 0;                    // the scene of the frame being drawn (0 before the first)
     int d = 0;                        // and its scene time
+    // Called after each frame once quitRequested has been asked, when set (the
+    // start-up probe's hook; the show sets none): false ends the show as a quit does.
+    bool (*framePresented)() = nullptr;
 };
 
 // Runs the whole timeline with TitleText; returns when the last scene has
