@@ -135,6 +135,39 @@ TEST(StartUpDeathTest, RunsInOrderAndEndsWithTheClosingLine)
     EXPECT_EXIT(runWholeStartUp("ceremonyW", false), ::testing::ExitedWithCode(0), "");
 }
 
+// The hooks the start-up probe times runShow with: each step reported as it
+// ends, between the platform calls around it, and the hook after the first
+// frame ending the show as a quit does.
+void runHooked()
+{
+    resetOffline();
+    offline.onCall = [](const char* name) { calls.push_back(name); };
+    offline.onPresent = [](const uint32_t*) { calls.push_back("presentFrame"); };
+    StartupHooks hooks;
+    hooks.stepDone = [](StartupStep step) { calls.push_back("step " + std::to_string(int(step))); };
+    hooks.framePresented = [] {
+        calls.push_back("framePresented");
+        return false;
+    };
+    char name[] = "ceremonyw";
+    char* argv[] = {name, nullptr};
+    ::testing::internal::CaptureStdout();
+    const int status = runShow(1, argv, hooks);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    // Steps 0 to 6: SoundDevice, Module, Display, DivisionTable, MusicClock, FirstRow, Pictures.
+    const std::vector<std::string> order = {"selectSoundDevice", "step 0", "step 1", "openDisplay", "step 2",
+                                            "step 3", "startMusicClock", "step 4", "step 5", "step 6",
+                                            "tickClock", "presentFrame", "framePresented", "stopMusic",
+                                            "closeDisplay"};
+    std::exit(status == 0 && out == CLOSING_LINE && calls == order && offline.framesPresented == 1 ? 0 : 1);
+}
+
+TEST(StartUpDeathTest, HooksMarkEachStepAndCanEndTheShow)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runHooked(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(StartUp, FailedSoundDeviceOpensNoWindow)
 {
     resetOffline();
