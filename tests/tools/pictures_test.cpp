@@ -48,6 +48,10 @@ const PictureSpec PICTURES[] = {
     {"BandTextureDown", "band_texture_down.png", Format::Native, 256, 256},
 };
 
+// The program's icon at the sizes the desktop's icon theme gets.
+const char* const ICONS[] = {"ceremony_32.png", "ceremony_48.png", "ceremony_64.png", "ceremony_128.png",
+                             "ceremony_256.png"};
+
 struct Png {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
@@ -370,6 +374,29 @@ std::vector<char> fileBytes(const std::string& path)
     return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Each icon is a square of its own size whose corners are clear (the rounded
+// square) and whose middle is opaque and not a flat colour.
+TEST(Icons, AreRoundedSquaresOfTheirSize)
+{
+    for (const char* icon : ICONS) {
+        SCOPED_TRACE(icon);
+        int size = std::atoi(std::strchr(icon, '_') + 1);
+        Png png = readPng(std::string(SHOW_SOURCE_DIR) + "/data/icons/" + icon);
+        ASSERT_EQ(png.width, size);
+        ASSERT_EQ(png.height, size);
+        auto alphaAt = [&](int x, int y) { return png.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3]; };
+        for (int corner = 0; corner < 4; ++corner)
+            EXPECT_EQ(alphaAt(corner & 1 ? size - 1 : 0, corner & 2 ? size - 1 : 0), 0);
+        std::vector<uint8_t> reds;
+        for (int y = size / 4; y < size * 3 / 4; ++y)
+            for (int x = size / 4; x < size * 3 / 4; ++x) {
+                ASSERT_EQ(alphaAt(x, y), 255) << x << "," << y;
+                reds.push_back(png.rgba[(size_t(y) * size_t(size) + size_t(x)) * 4]);
+            }
+        EXPECT_GT(*std::max_element(reds.begin(), reds.end()) - *std::min_element(reds.begin(), reds.end()), 100);
+    }
+}
+
 TEST(PictureGenerator, RedrawsExactlyTheCommittedFiles)
 {
     std::string pattern = std::string(::testing::TempDir()) + "picgen_XXXXXX";
@@ -377,17 +404,22 @@ TEST(PictureGenerator, RedrawsExactlyTheCommittedFiles)
     dirName.push_back('\0');
     ASSERT_NE(mkdtemp(dirName.data()), nullptr);
     std::string dir = dirName.data();
-    std::string command = std::string(PICGEN_PATH) + " --out " + dir + " >/dev/null";
+    std::string command = std::string(PICGEN_PATH) + " --out " + dir + " --icons " + dir + " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    for (const PictureSpec& spec : PICTURES) {
-        SCOPED_TRACE(spec.file);
-        std::string fresh = dir + "/" + spec.file;
+    std::vector<std::string> committed;
+    for (const PictureSpec& spec : PICTURES)
+        committed.push_back(picturePath(spec.file));
+    for (const char* icon : ICONS)
+        committed.push_back(std::string(SHOW_SOURCE_DIR) + "/data/icons/" + icon);
+    for (const std::string& path : committed) {
+        SCOPED_TRACE(path);
+        std::string fresh = dir + path.substr(path.rfind('/'));
         std::vector<char> bytes = fileBytes(fresh);
         ASSERT_FALSE(bytes.empty());
-        EXPECT_TRUE(bytes == fileBytes(picturePath(spec.file)));
+        EXPECT_TRUE(bytes == fileBytes(path)) << "run picgen and commit the result";
         std::remove(fresh.c_str());
     }
-    rmdir(dir.c_str());
+    EXPECT_EQ(rmdir(dir.c_str()), 0) << "picgen wrote files the test does not know";
 }
 
 }  // namespace

@@ -66,6 +66,24 @@ Bytes8 quantiseKeyed(const Canvas& canvas, uint32_t key, uint32_t seed)
     return out;
 }
 
+Bytes8 quantiseWithAlpha(const Canvas& canvas, uint32_t seed)
+{
+    Bytes8 rgb = quantise(canvas, seed);
+    Bytes8 out;
+    out.width = canvas.width;
+    out.height = canvas.height;
+    out.channels = 4;
+    out.data.resize(canvas.pixels.size() * 4);
+    for (size_t i = 0; i < canvas.pixels.size(); ++i) {
+        float coverage = canvas.alpha.empty() ? 1.0f : canvas.alpha[i];
+        uint8_t a = uint8_t(std::clamp(std::floor(coverage * 255.0f + 0.5f), 0.0f, 255.0f));
+        for (int k = 0; k < 3; ++k)
+            out.data[i * 4 + size_t(k)] = a == 0 ? 0 : rgb.data[i * 3 + size_t(k)];
+        out.data[i * 4 + 3] = a;
+    }
+    return out;
+}
+
 bool writePng(const std::string& path, const Bytes8& image)
 {
     png_image png;

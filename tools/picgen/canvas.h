@@ -51,6 +51,10 @@ Bytes8 quantise(const Canvas& canvas, uint32_t seed);
 // one half become exactly `key`; no other pixel is allowed to equal it.
 Bytes8 quantiseKeyed(const Canvas& canvas, uint32_t key, uint32_t seed);
 
+// Quantises a picture with coverage into RGBA: colours dithered as above,
+// coverage rounded to the alpha channel; clear pixels become all zero.
+Bytes8 quantiseWithAlpha(const Canvas& canvas, uint32_t seed);
+
 // Writes 8-bit RGB or RGBA. Returns false (and says why on stderr) on failure.
 bool writePng(const std::string& path, const Bytes8& image);
 bool readPng(const std::string& path, Bytes8& image, int channels);

@@ -1,7 +1,9 @@
-// picgen: draws the show's pictures and font sheet into PNG files.
+// picgen: draws the show's pictures and font sheet, and the program's icon at
+// each size, into PNG files.
 //
-//   picgen [--out DIR] [--font FILE] [NAME...]
+//   picgen [--out DIR] [--icons DIR] [--font FILE] [NAME...]
 //
+// Pictures go to --out, icons (ceremony_<size>.png) to --icons.
 // With no names it draws all of them. The output is deterministic: running it
 // again gives byte-identical files.
 
@@ -16,6 +18,9 @@
 #ifndef PICGEN_DEFAULT_OUT
 #define PICGEN_DEFAULT_OUT "data/pictures"
 #endif
+#ifndef PICGEN_DEFAULT_ICONS
+#define PICGEN_DEFAULT_ICONS "data/icons"
+#endif
 #ifndef PICGEN_DEFAULT_FONT
 #define PICGEN_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf"
 #endif
@@ -23,8 +28,9 @@
 namespace {
 
 struct Job {
-    const char* file;
+    std::string file;
     std::function<bool(const std::string& path, const std::string& font)> make;
+    bool icon = false;
 };
 
 std::function<bool(const std::string&, const std::string&)> plain(std::function<Canvas()> draw, uint32_t seed)
@@ -39,26 +45,34 @@ std::function<bool(const std::string&, const std::string&)> keyed(std::function<
     };
 }
 
+std::function<bool(const std::string&, const std::string&)> withAlpha(std::function<Canvas()> draw, uint32_t seed)
+{
+    return [draw, seed](const std::string& path, const std::string&) { return writePng(path, quantiseWithAlpha(draw(), seed)); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::string out = PICGEN_DEFAULT_OUT;
+    std::string icons = PICGEN_DEFAULT_ICONS;
     std::string font = PICGEN_DEFAULT_FONT;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
+        else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc)
+            icons = argv[++i];
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
             font = argv[++i];
         else if (argv[i][0] == '-') {
-            std::fprintf(stderr, "usage: picgen [--out DIR] [--font FILE] [NAME...]\n");
+            std::fprintf(stderr, "usage: picgen [--out DIR] [--icons DIR] [--font FILE] [NAME...]\n");
             return 2;
         } else
             only.push_back(argv[i]);
     }
 
-    const std::vector<Job> jobs = {
+    std::vector<Job> jobs = {
         {"intro_a.png", plain([] { return drawIntroPicture(false); }, 1)},
         {"intro_b.png", plain([] { return drawIntroPicture(true); }, 2)},
         {"overlay.png", plain(drawOverlayPicture, 3)},
@@ -79,6 +93,8 @@ int main(int argc, char** argv)
              return drawFontSheet(fontPath, sheet) && writePng(path, sheet);
          }},
     };
+    for (int size : ICON_SIZES)
+        jobs.push_back({"ceremony_" + std::to_string(size) + ".png", withAlpha([size] { return drawIcon(size); }, 15), true});
 
     int failures = 0;
     for (const Job& job : jobs) {
@@ -91,7 +107,7 @@ int main(int argc, char** argv)
             if (!wanted)
                 continue;
         }
-        std::string path = out + "/" + name;
+        std::string path = (job.icon ? icons : out) + "/" + name;
         if (job.make(path, font))
             std::printf("wrote %s\n", path.c_str());
         else

@@ -19,6 +19,10 @@ Canvas drawPanoramaBack();
 Canvas drawPanoramaFront();
 Canvas drawZoomTexture(int which);  // 1..3
 Canvas drawBandTexture(bool up);
+// The program's icon, size x size, with coverage in `alpha`; drawn at these
+// sizes for the desktop's icon theme.
+Canvas drawIcon(int size);
+constexpr int ICON_SIZES[] = {32, 48, 64, 128, 256};
 
 // Bytes B, G, R, T of the font sheet as an RGBA image (alpha = T, 255 around
 // the letters), drawn to the built-in glyph table from the given font file.
