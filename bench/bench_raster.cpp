@@ -1,8 +1,11 @@
-// Rasteriser speed: fill rate of every 32-bit filler on large and small
-// triangles, triangles per second on small ones, and the cost of a whole
-// drawPolygon call for a 10-pixel triangle (set-up dominated).
+// Rasteriser speed: fill rate of every filler (32-bit and 8-bit targets) on
+// large and small triangles, triangles per second on small ones, and the cost
+// of a whole drawPolygon call for a 10-pixel triangle (set-up dominated).
 //
 //   bench_raster --benchmark_filter=Large
+//
+// The program uses nothing but the rasteriser's interface, so the same source
+// also measures an older rasteriser (scripts/bench_raster_compare.sh).
 //
 // Depth-tested fillers draw each triangle a little nearer than the last, and
 // the depth buffer is cleared every 64 triangles, so every pixel passes.
@@ -20,7 +23,7 @@ namespace {
 
 struct Target {
     int width, height;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels;  // also the bytes of an 8-bit target
     std::vector<float> depth;
     Target(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0x00404040), depth(size_t(w) * h, 0.0f) {}
 };
@@ -92,14 +95,15 @@ int coverage(const Triangle& t)
     return n;
 }
 
-void fill(benchmark::State& state, int mode, const Triangle* t, bool perTriangle)
+// bits: 32 or 8; an 8-bit filler reads the same textures as bytes.
+void fill(benchmark::State& state, int mode, const Triangle* t, bool perTriangle, int bits)
 {
     buildShadeTable();
     buildSqrtTable();
     const int pixels = coverage(*t);
     Target target(t->targetWidth, t->targetHeight);
     std::vector<uint32_t> screen(size_t(t->targetWidth) * t->targetHeight, 0x00336699);
-    setRasterSize(t->targetWidth, t->targetHeight, 32);
+    setRasterSize(t->targetWidth, t->targetHeight, bits);
     setRasterTarget(target.pixels.data(), target.depth.data());
     setRenderMode(0x3FF);
     if (setRenderMode(mode) != 0) {
@@ -152,17 +156,43 @@ const struct {
     {"fillBumpPerspZ32", 0x0D0},
 };
 
+const struct {
+    const char* filler;
+    int mode;
+} FILLERS8[] = {
+    {"fillFlat8", 0x001},
+    {"fillGouraud8", 0x002},
+    {"fillTexture8", 0x004},
+    {"fillTextureShaded8", 0x006},
+    {"fillTwoTextures8", 0x00C},
+    {"fillTwoTexturesKeyed8", 0x20C},
+    {"fillBump8", 0x010},
+    {"fillFlatZ8", 0x041},
+    {"fillGouraudZ8", 0x042},
+    {"fillTextureZ8", 0x044},
+    {"fillTwoTexturesZ8", 0x04C},
+    {"fillBumpZ8", 0x050},
+    {"fillTexturePerspZ8", 0x0C4},
+    {"fillTextureShadedPerspZ8", 0x0C6},
+    {"fillTwoTexturesPerspZ8", 0x0CC},
+    {"fillBumpPerspZ8", 0x0D0},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (const auto& f : FILLERS32) {
-        benchmark::RegisterBenchmark((std::string("Large/") + f.filler).c_str(), fill, f.mode, &LARGE, false);
-        benchmark::RegisterBenchmark((std::string("Small/") + f.filler).c_str(), fill, f.mode, &SMALL, true);
+        benchmark::RegisterBenchmark((std::string("Large/") + f.filler).c_str(), fill, f.mode, &LARGE, false, 32);
+        benchmark::RegisterBenchmark((std::string("Small/") + f.filler).c_str(), fill, f.mode, &SMALL, true, 32);
+    }
+    for (const auto& f : FILLERS8) {
+        benchmark::RegisterBenchmark((std::string("Large/") + f.filler).c_str(), fill, f.mode, &LARGE, false, 8);
+        benchmark::RegisterBenchmark((std::string("Small/") + f.filler).c_str(), fill, f.mode, &SMALL, true, 8);
     }
     // A whole drawPolygon of a 10-pixel triangle, in the two modes the scenes draw with.
-    benchmark::RegisterBenchmark("TenPixelTriangle/fillGouraudZ32", fill, 0x042, &TINY, true);
-    benchmark::RegisterBenchmark("TenPixelTriangle/fillTextureShadedPerspZ32", fill, 0x0C6, &TINY, true);
+    benchmark::RegisterBenchmark("TenPixelTriangle/fillGouraudZ32", fill, 0x042, &TINY, true, 32);
+    benchmark::RegisterBenchmark("TenPixelTriangle/fillTextureShadedPerspZ32", fill, 0x0C6, &TINY, true, 32);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
