@@ -1,4 +1,6 @@
-#include "raster/fill_common.h"
+#include "raster/bump_offsets.h"
+
+#include "raster/span_values.h"
 #include "raster/sqrt_table.h"
 
 #include <algorithm>
@@ -20,6 +22,11 @@ BumpOffsets bumpOffsets(int32_t du, int32_t dv)
         return {0, 0};
     return {uint32_t((du * (1 << (root.shift + 13))) / root.root),
             uint32_t((dv * (1 << (root.shift + 13))) / root.root)};
+}
+
+BumpOffsets linearBumpOffsets(int uWord, int vWord)
+{
+    return bumpOffsets(int32_t(gradient88(uWord)), int32_t(gradient88(vWord)));
 }
 
 BumpOffsets perspectiveBumpOffsets(int uWord, int vWord, int zWord)

@@ -1,0 +1,81 @@
+#!/bin/bash
+# Fill rates of every filler, an older rasteriser beside this one, measured in
+# one session. Prints a Markdown table: each filler's Large and Small rate for
+# both (medians of CPU time over all rounds) and the ratio new / old (the
+# median of the rounds' ratios, old and new of a round having run one right
+# after the other).
+#
+#   scripts/bench_raster_compare.sh BASE [ROUNDS]
+#
+# BASE is the commit to compare with. It is checked out as a git worktree in
+# $OLD_DIR (default build-bench-old/src) and built there; the benchmark source
+# of this tree is used for both, so both builds run the same program against
+# their own rasteriser. Every benchmark runs ROUNDS times (default 7) on each
+# side, old and new alternating.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BASE=${1:?usage: $0 BASE [ROUNDS]}
+ROUNDS=${2:-7}
+OLD_DIR=${OLD_DIR:-build-bench-old/src}
+OUT=${OUT_DIR:-build-bench-old/runs}
+JOBS=${JOBS:-2}
+FILTER=${FILTER:-^(Large|Small)/}  # a regular expression over the benchmark names
+
+if [ ! -d "$OLD_DIR" ]; then
+    git worktree add --detach "$OLD_DIR" "$BASE" >/dev/null
+else
+    git -C "$OLD_DIR" checkout --detach -q "$BASE"
+fi
+cp bench/bench_raster.cpp "$OLD_DIR/bench/bench_raster.cpp"
+cmake -S "$OLD_DIR" -B "$OLD_DIR/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$OLD_DIR/build" -j"$JOBS" --target bench_raster >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$JOBS" --target bench_raster >/dev/null
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+NAMES=$(build/bench/bench_raster --benchmark_list_tests --benchmark_filter="$FILTER")
+# Old and new take turns benchmark by benchmark, so that a change in the
+# machine's load between two runs touches both sides of a pair alike.
+for round in $(seq "$ROUNDS"); do
+    for name in $NAMES; do
+        for side in old new; do
+            if [ "$side" = old ]; then bench="$OLD_DIR/build/bench/bench_raster"; else bench=build/bench/bench_raster; fi
+            "$bench" --benchmark_filter="^$name\$" --benchmark_min_time=0.1 --benchmark_format=json \
+                >"$OUT/$side-$round-${name//\//_}.json"
+        done
+    done
+done
+
+python3 - "$OUT" "$BASE" "$(git rev-parse --short HEAD)" <<'EOF'
+import glob, json, re, statistics, sys
+out, base, head = sys.argv[1:4]
+
+runs = {}  # name -> round -> side -> (cpu time, pixels)
+for path in glob.glob(f"{out}/*.json"):
+    side, rnd = re.match(r".*/(old|new)-(\d+)-", path).groups()
+    for b in json.load(open(path))["benchmarks"]:
+        runs.setdefault(b["name"], {}).setdefault(rnd, {})[side] = (b["cpu_time"], b["pixels"])
+
+rows = {}
+for name, rounds in runs.items():
+    size, filler = name.split("/")
+    pairs = [r for r in rounds.values() if "old" in r and "new" in r]
+    o = statistics.median(r["old"][0] for r in pairs)
+    n = statistics.median(r["new"][0] for r in pairs)
+    ratio = statistics.median(r["old"][0] / r["new"][0] for r in pairs)
+    pixels = pairs[0]["old"][1]
+    rows.setdefault(filler, {})[size] = (pixels / o * 1e3, pixels / n * 1e3, ratio)  # Mpixels/s
+
+print(f"Fill rate in Mpixels/s (median CPU time of {len(pairs)} rounds), old = {base}, new = {head};")
+print("new/old is the median of the rounds' ratios.\n")
+print("| filler | Large old | Large new | Large new/old | Small old | Small new | Small new/old |")
+print("|---|---:|---:|---:|---:|---:|---:|")
+worst = 9.9
+for filler, r in rows.items():
+    lo, ln, lr = r.get("Large", (0, 0, 9.9))
+    so, sn, sr = r.get("Small", (0, 0, 9.9))
+    worst = min(worst, lr, sr)
+    print(f"| {filler} | {lo:.0f} | {ln:.0f} | {lr:.3f} | {so:.0f} | {sn:.0f} | {sr:.3f} |")
+print(f"\nLowest ratio: {worst:.3f}")
+EOF
