@@ -41,7 +41,7 @@ SPAN_INLINE inline void drawPixels(T* row, float* zrow, int x0, int count, SpanV
     Pixel pixel = pixelOperation;
     for (int x = x0 + count - 1; __builtin_expect_with_probability(x >= x0, 1, 0.99); --x) {
         if constexpr (DEPTH) {
-            if (z > zrow[x]) {
+            if (z > zrow[x]) [[likely]] {  // the scenes draw their polygons far to near
                 zrow[x] = z;
                 pixel(row[x], v);
             }
