@@ -17,16 +17,6 @@
 #include "raster/shade_table.h"
 #include "raster/texture.h"
 
-// A value the compiler must hold in a register from here on: applied to a
-// pixel operation's fields and to the span's pointers just before the pixel
-// loop, it starts a fresh live range there, which keeps them out of memory
-// inside the loop even when the rows' own values fill the other registers.
-template <class V>
-__attribute__((always_inline)) inline void holdInRegister(V& value)
-{
-    asm("" : "+r"(value));
-}
-
 // --- Texels and channels ---------------------------------------------------
 
 inline uint32_t texel88(uint32_t u, uint32_t v)
@@ -116,7 +106,6 @@ inline uint32_t bumpedTexel(const uint8_t* heights, uint32_t u, uint32_t v, uint
 template <class T>
 struct FlatPixel {
     T colour = T(polygonColour);
-    void pin() { holdInRegister(colour); }
     template <class V> void operator()(T& p, const V&) const { p = colour; }
 };
 
@@ -128,7 +117,6 @@ struct GouraudPixel {
     const uint8_t* red = ShadeTable + ((polygonColour >> 16) & 255u) * 256u;
     const uint8_t* green = ShadeTable + ((polygonColour >> 8) & 255u) * 256u;
     const uint8_t* blue = ShadeTable + (polygonColour & 255u) * 256u;
-    void pin() { holdInRegister(top); holdInRegister(red); holdInRegister(green); holdInRegister(blue); }
     template <class V> void operator()(T& p, const V& v) const
     {
         if constexpr (sizeof(T) == 4) {
@@ -144,7 +132,6 @@ struct GouraudPixel {
 template <class T, class At = At88>
 struct TexturePixel {
     const T* texture = texels<T>(rasterState.texture1);
-    void pin() { holdInRegister(texture); }
     template <class V> void operator()(T& p, const V& v) const { p = texture[At::texel(v[0], v[1])]; }
 };
 
@@ -153,7 +140,6 @@ struct TexturePixel {
 template <class T, class At = At88, int SHADE_SHIFT = 8>
 struct TextureShadedPixel {
     const T* texture = texels<T>(rasterState.texture1);
-    void pin() { holdInRegister(texture); }
     template <class V> void operator()(T& p, const V& v) const
     {
         const T texel = texture[At::texel(v[0], v[1])];
@@ -167,7 +153,6 @@ struct TextureShadedPixel {
 // The target times the texel, top byte from the target (32-bit).
 struct TextureMultiplyPixel {
     const uint32_t* texture = texels<uint32_t>(rasterState.texture1);
-    void pin() { holdInRegister(texture); }
     template <class V> void operator()(uint32_t& p, const V& v) const { p = mix(p, texture[texel88(v[0], v[1])], p); }
 };
 
@@ -175,7 +160,6 @@ struct TextureMultiplyPixel {
 // (32-bit).
 struct FlatMultiplyPixel {
     uint32_t colour = polygonColour;
-    void pin() { holdInRegister(colour); }
     template <class V> void operator()(uint32_t& p, const V&) const { p = mix(p, colour, p); }
 };
 
@@ -185,7 +169,6 @@ template <class T, class Pair2, bool KEYED = false>
 struct TwoTexturesPixel {
     const T* texture = texels<T>(rasterState.texture1);
     const T* environment = texels<T>(rasterState.texture2);
-    void pin() { holdInRegister(texture); holdInRegister(environment); }
     template <class V> void operator()(T& p, const V& v) const
     {
         const T texel = texture[texel88(v[0], v[1])];
@@ -205,7 +188,6 @@ struct BumpPixel {
     const T* texture = texels<T>(rasterState.texture1);
     const T* environment = texels<T>(rasterState.texture2);
     const uint8_t* heights = texels<uint8_t>(rasterState.texture3);
-    void pin() { holdInRegister(offsets.u); holdInRegister(offsets.v); holdInRegister(texture); holdInRegister(environment); holdInRegister(heights); }
     template <class V> void operator()(T& p, const V& v) const
     {
         const T env = environment[bumpedTexel(heights, v[0], v[1], Pair2::u(v), Pair2::v(v), offsets)];
@@ -218,6 +200,5 @@ struct BumpPixel {
 struct ScreenMapPixel {
     const uint32_t* picture = texels<uint32_t>(rasterState.texture1);
     const uint32_t* target = static_cast<const uint32_t*>(rasterState.pixels);
-    void pin() { holdInRegister(picture); holdInRegister(target); }
     template <class V> void operator()(uint32_t& p, const V&) const { p = picture[&p - target]; }
 };

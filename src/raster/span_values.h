@@ -25,28 +25,27 @@
 
 // --- Constant gradients, measured once per polygon on row midY -----------
 
-// 8.8 kind: the words are 8.16 attributes and dx is in 1/256 pixel, so
-// (L - R) / dx is a per-pixel step in 1/256 texel. A zero-width middle row
-// gives 0.
-inline uint32_t gradient88(int word)
+// The step of edge word `word` per 1 << dxShift of x (16.16) along row
+// midY, leftward; 0 for a zero-width row. 8.8 kind (dxShift 8): the words
+// are 8.16 attributes and dx is in 1/256 pixel, so the step is in 1/256
+// texel per pixel. 8.16 kind (dxShift 16): dx in whole pixels, the step in
+// 1/65536 texel.
+inline uint32_t constantGradient(int word, int dxShift)
 {
     const EdgeRow& L = leftEdges[polygonBounds.midY];
     const EdgeRow& R = rightEdges[polygonBounds.midY];
-    const int64_t dx = wideSub(R.word[0], L.word[0]) >> 8;
+    const int64_t dx = wideSub(R.word[0], L.word[0]) >> dxShift;
     if (dx == 0)
         return 0;
     return uint32_t(wideSub(L.word[word], R.word[word]) / dx);
 }
-
-// 8.16 kind: dx in whole pixels, the step stays in 1/65536 texel.
+inline uint32_t gradient88(int word)
+{
+    return constantGradient(word, 8);
+}
 inline uint32_t gradient816(int word)
 {
-    const EdgeRow& L = leftEdges[polygonBounds.midY];
-    const EdgeRow& R = rightEdges[polygonBounds.midY];
-    const int64_t dx = wideSub(R.word[0], L.word[0]) >> 16;
-    if (dx == 0)
-        return 0;
-    return uint32_t(wideSub(L.word[word], R.word[word]) / dx);
+    return constantGradient(word, 16);
 }
 
 // Two coordinate pairs in one word per axis: pair 1 in the low 16 bits,

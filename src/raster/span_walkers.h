@@ -15,7 +15,6 @@
 #include <tuple>
 #include <utility>
 
-#include "raster/pixel_ops.h"
 #include "raster/span.h"
 #include "raster/span_values.h"
 
@@ -34,11 +33,15 @@ SPAN_INLINE inline void forEachValue(const F& f)
 // by its step, and so does z, whether the depth test passed or not. With
 // the depth test a pixel is formed only where z is nearer than the depth
 // buffer, which takes z first.
+//
+// The loop is marked as one that runs long: the compiler then gives its
+// values the registers and leaves the rows' values in memory, not the other
+// way round.
 template <bool DEPTH, class T, size_t N, class Pixel>
-SPAN_INLINE inline void drawPixels(T* row, float* zrow, int x0, int count, SpanValues<N> v, const SpanValues<N>& d, float& z,
-                       float dz, const Pixel& pixelOperation)
+SPAN_INLINE inline void drawPixels(T* row, float* zrow, int x0, int count, SpanValues<N> v,
+                                   const SpanValues<N>& d, float& z, float dz, const Pixel& pixelOperation)
 {
-    Pixel pixel = pixelOperation;
+    const Pixel pixel = pixelOperation;  // a local: byte stores to the row cannot touch its fields
     for (int x = x0 + count - 1; __builtin_expect_with_probability(x >= x0, 1, 0.99); --x) {
         if constexpr (DEPTH) {
             if (z > zrow[x]) [[likely]] {  // the scenes draw their polygons far to near
