@@ -11,7 +11,7 @@
 # $OLD_DIR (default build-bench-old/src) and built there; the benchmark source
 # of this tree is used for both, so both builds run the same program against
 # their own rasteriser. Every benchmark runs ROUNDS times (default 7) on each
-# side, old and new alternating.
+# side, old and new one right after the other.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BASE=${1:?usage: $0 BASE [ROUNDS]}
@@ -36,10 +36,12 @@ rm -rf "$OUT"
 mkdir -p "$OUT"
 NAMES=$(build/bench/bench_raster --benchmark_list_tests --benchmark_filter="$FILTER")
 # Old and new take turns benchmark by benchmark, so that a change in the
-# machine's load between two runs touches both sides of a pair alike.
+# machine's load between two runs touches both sides of a pair alike; which
+# of the two goes first alternates from round to round.
 for round in $(seq "$ROUNDS"); do
+    if [ $((round % 2)) = 1 ]; then order="old new"; else order="new old"; fi
     for name in $NAMES; do
-        for side in old new; do
+        for side in $order; do
             if [ "$side" = old ]; then bench="$OLD_DIR/build/bench/bench_raster"; else bench=build/bench/bench_raster; fi
             "$bench" --benchmark_filter="^$name\$" --benchmark_min_time=0.1 --benchmark_format=json \
                 >"$OUT/$side-$round-${name//\//_}.json"
