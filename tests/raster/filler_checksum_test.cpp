@@ -14,18 +14,6 @@
 
 namespace {
 
-struct Random {
-    uint32_t state;
-    uint32_t next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float uniform(float a, float b) { return a + (b - a) * float(next() & 0xFFFFFF) / float(0x1000000); }
-};
-
 constexpr int W = 83;  // odd sizes: no power-of-two stride hides a row mix-up
 constexpr int H = 61;
 

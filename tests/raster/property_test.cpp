@@ -23,20 +23,6 @@
 
 namespace {
 
-struct Random {
-    uint32_t state;
-    uint32_t next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state;
-    }
-    float uniform(float a, float b) { return a + (b - a) * float(next() & 0xFFFFFF) / float(0x1000000); }
-    // Snapped to 1/256 pixel, so the value is exact in float.
-    float position(float a, float b) { return std::floor(uniform(a, b) * 256.0f) / 256.0f; }
-};
-
 using RasterProperties = RasterTest;
 
 // --- Tiling ---------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,21 @@ inline Texture* asTexture(void* texels)
 {
     return static_cast<Texture*>(texels);  // a Texture is the address of its first texel
 }
+
+// A small seeded generator (xorshift), the same sequence on every machine.
+struct Random {
+    uint32_t state;
+    uint32_t next()
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    float uniform(float a, float b) { return a + (b - a) * float(next() & 0xFFFFFF) / float(0x1000000); }
+    // Snapped to 1/256 pixel, so the value is exact in float.
+    float position(float a, float b) { return std::floor(uniform(a, b) * 256.0f) / 256.0f; }
+};
 
 // Starts every test from the initial state with the tables built.
 class RasterTest : public ::testing::Test {
