@@ -35,6 +35,7 @@ cmake --build build -j"$JOBS" --target bench_raster >/dev/null
 rm -rf "$OUT"
 mkdir -p "$OUT"
 NAMES=$(build/bench/bench_raster --benchmark_list_tests --benchmark_filter="$FILTER")
+echo "$NAMES" >"$OUT/names.txt"
 # Old and new take turns benchmark by benchmark, so that a change in the
 # machine's load between two runs touches both sides of a pair alike; which
 # of the two goes first alternates from round to round.
@@ -54,13 +55,15 @@ import glob, json, re, statistics, sys
 out, base, head = sys.argv[1:4]
 
 runs = {}  # name -> round -> side -> (cpu time, pixels)
-for path in glob.glob(f"{out}/*.json"):
+for path in glob.glob(f"{out}/*-*.json"):
     side, rnd = re.match(r".*/(old|new)-(\d+)-", path).groups()
     for b in json.load(open(path))["benchmarks"]:
         runs.setdefault(b["name"], {}).setdefault(rnd, {})[side] = (b["cpu_time"], b["pixels"])
 
 rows = {}
-for name, rounds in runs.items():
+order = open(f"{out}/names.txt").read().split()
+for name in sorted(runs, key=order.index):
+    rounds = runs[name]
     size, filler = name.split("/")
     pairs = [r for r in rounds.values() if "old" in r and "new" in r]
     o = statistics.median(r["old"][0] for r in pairs)
