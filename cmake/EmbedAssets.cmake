@@ -68,7 +68,14 @@ function(finish_embedded_assets)
       list(GET bins ${i} b)
       string(APPEND h "extern \"C\" ${t} ${n}[];\nextern \"C\" unsigned char ${n}_end[];\n")
       string(APPEND h "inline size_t ${n}Size() { return size_t(${n}_end - reinterpret_cast<unsigned char*>(${n})); }\n\n")
-      string(APPEND c "asm(\".pushsection .data.embedded.${n},\\\"aw\\\"\\n\"\n    \".balign 64\\n\"\n    \".globl ${n}\\n\"\n    \"${n}:\\n\"\n    \".incbin \\\"${b}\\\"\\n\"\n    \".globl ${n}_end\\n\"\n    \"${n}_end:\\n\"\n    \".zero 64\\n\"\n    \".popsection\\n\");\n\n")
+      if(EMSCRIPTEN)
+        # WebAssembly objects: a data section in the assembler's wasm form (it
+        # has no section stack; the compiler names the section of everything it
+        # emits), with the symbol's size (the linker places data by its symbols).
+        string(APPEND c "asm(\".section .data.embedded.${n},\\\"\\\",@\\n\"\n    \".p2align 6\\n\"\n    \".globl ${n}\\n\"\n    \"${n}:\\n\"\n    \".incbin \\\"${b}\\\"\\n\"\n    \".globl ${n}_end\\n\"\n    \"${n}_end:\\n\"\n    \".zero 64\\n\"\n    \".size ${n}, ${n}_end - ${n} + 64\\n\"\n    \".size ${n}_end, 64\\n\");\n\n")
+      else()
+        string(APPEND c "asm(\".pushsection .data.embedded.${n},\\\"aw\\\"\\n\"\n    \".balign 64\\n\"\n    \".globl ${n}\\n\"\n    \"${n}:\\n\"\n    \".incbin \\\"${b}\\\"\\n\"\n    \".globl ${n}_end\\n\"\n    \"${n}_end:\\n\"\n    \".zero 64\\n\"\n    \".popsection\\n\");\n\n")
+      endif()
       string(APPEND rows "    {\"${n}\", reinterpret_cast<unsigned char*>(${n}), size_t(${n}_end - reinterpret_cast<unsigned char*>(${n}))},\n")
     endforeach()
     string(APPEND c "const EmbeddedAsset EMBEDDED_ASSETS[] = {\n${rows}};\nconst size_t EMBEDDED_ASSET_COUNT = ${count};\n\n")

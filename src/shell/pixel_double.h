@@ -7,3 +7,8 @@
 
 // surface: the first byte of surface row 0; pitch: bytes from one surface row to the next.
 void doublePixels(const uint32_t* frame, uint8_t* surface, int pitch);
+
+// The same for a surface whose pixels are the bytes R, G, B, A in memory (a
+// browser canvas): each frame pixel 0x00RRGGBB becomes R, G, B, 255, its top
+// byte dropped, and the odd rows are left as they are.
+void doublePixelsRgba(const uint32_t* frame, uint8_t* surface, int pitch);

@@ -10,6 +10,9 @@
 #include "sound/player.h"
 #include "sound/silent_pacer.h"
 #include "sound/voice_control.h"
+#ifdef __EMSCRIPTEN__
+#include "shell/browser.h"
+#endif
 
 int soundMode = SOUND_SILENT;
 const char* activeDeviceName = "";
@@ -87,7 +90,11 @@ void startMusicClock(int ticksPerSecond)
     if (soundMode == SOUND_SILENT) {
         SDL_Init(SDL_INIT_TIMER);
         startPacer(pacer, SDL_GetTicks(), period);
+#ifdef __EMSCRIPTEN__
+        startBrowserTimer(period, silentTick);
+#else
         SDL_SetTimer(period, silentTick);
+#endif
     } else {
         // SDL 1.2 unpauses through a plain flag, which orders nothing: what the
         // main thread has set up (mixer, module, player) reaches the audio
@@ -96,13 +103,23 @@ void startMusicClock(int ticksPerSecond)
         SDL_LockAudio();
         SDL_UnlockAudio();
         SDL_PauseAudio(0);
+#ifdef __EMSCRIPTEN__
+        // In a browser the callback runs only while the program hands control
+        // back, so the start-up's wait for the first row happens here, yielding.
+        while (playerPosition() > 500)
+            yieldToBrowser(4);
+#endif
     }
 }
 
 void stopMusic()
 {
     if (soundMode == SOUND_SILENT) {
+#ifdef __EMSCRIPTEN__
+        stopBrowserTimer();
+#else
         SDL_SetTimer(0, nullptr);
+#endif
     } else if (activeDevice) {
         activeDevice->halt();
         activeDevice->close();
@@ -111,6 +128,9 @@ void stopMusic()
 
 void audioCallback(void*, uint8_t* stream, int length)
 {
+#ifdef __EMSCRIPTEN__
+    countAudioCallback();
+#endif
     if (soundMode == SOUND_16BIT)
         feedMusic(feed, stream, length / 2, 1);
     else

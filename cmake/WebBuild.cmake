@@ -1,0 +1,61 @@
+# The show for web browsers, from the same sources: emscripten's compilers
+# (configured through emcmake by scripts/web.sh), its built-in SDL 1.2, and a
+# libjpeg built with emcc. It makes the folder SHOW_WEB_PAGE_DIR: index.html,
+# ceremony.js and ceremony.wasm, static files for any web server.
+#
+# Only the program is built here: the tools, tests and benchmarks run on the
+# build machine, whose asset converter (SHOW_HOST_ASSETCONV) converts the data.
+
+set(SHOW_HOST_ASSETCONV "" CACHE FILEPATH "The asset converter built for the build machine")
+set(SHOW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files go")
+if(NOT EXISTS "${SHOW_HOST_ASSETCONV}")
+  message(FATAL_ERROR "SHOW_HOST_ASSETCONV must name the build machine's assetconv (scripts/web.sh builds it)")
+endif()
+add_executable(assetconv IMPORTED)
+set_target_properties(assetconv PROPERTIES IMPORTED_LOCATION "${SHOW_HOST_ASSETCONV}")
+
+# libjpeg: JPEG_INCLUDE_DIR and JPEG_LIBRARY name the emcc build.
+find_package(JPEG REQUIRED)
+
+# emscripten's SDL 1.2 is a compiler and linker switch; there are no threads.
+add_library(PkgConfig::SDL INTERFACE IMPORTED)
+target_compile_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
+target_link_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# What clang 14's C++ library lacks (std::bit_cast), supplied for every file.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/cxx_compat.h>")
+
+include(cmake/EmbedAssets.cmake)
+add_subdirectory(data)
+add_subdirectory(src)
+
+# The program as ceremony.js + ceremony.wasm: a factory, createCeremony(settings),
+# that the page calls once per play (each play gets a fresh instance). ASYNCIFY
+# lets the loops hand control to the browser where they wait; no indirect call
+# ever waits, which keeps the instrumentation off the drawing code.
+add_executable(ceremony src/shell/main.cpp)
+target_link_libraries(ceremony PRIVATE show_core show_platform)
+set_target_properties(ceremony PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${SHOW_WEB_PAGE_DIR}")
+target_link_options(ceremony PRIVATE
+  -sASYNCIFY=1
+  -sASYNCIFY_IGNORE_INDIRECT=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createCeremony
+  -sENVIRONMENT=web
+  -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_FUNCTIONS=_main,_showMusicPosition
+  -sEXPORTED_RUNTIME_METHODS=[]
+  -sMINIFY_HTML=0)
+
+add_custom_command(
+  OUTPUT "${SHOW_WEB_PAGE_DIR}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${SHOW_WEB_PAGE_DIR}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+  COMMENT "The page"
+  VERBATIM)
+add_custom_target(web_page ALL DEPENDS ceremony "${SHOW_WEB_PAGE_DIR}/index.html")

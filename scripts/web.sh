@@ -1,0 +1,100 @@
+#!/bin/bash
+# Builds the show for web browsers into build-web/page/ (index.html,
+# ceremony.js, ceremony.wasm: static files any web server can serve).
+#
+#   scripts/web.sh                 install what is missing, build the page
+#   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
+#
+# What it needs and installs when missing: Debian's emscripten (its SDL 1.2 is
+# built in), chromium and node's npm for the browser tests, and libjpeg-turbo's
+# Debian source package, which is built here with emcc (emscripten's own ports
+# would download their sources at build time).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+OUT=$ROOT/build-web
+
+serve=0
+port=8016
+if [ "${1:-}" = "--serve" ]; then
+    serve=1
+    port=${2:-8016}
+elif [ $# -gt 0 ]; then
+    echo "usage: scripts/web.sh [--serve [PORT]]" >&2
+    exit 2
+fi
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "Please run as root: $*" >&2
+        exit 1
+    fi
+}
+
+# Debian packages.
+packages=(emscripten chromium dpkg-dev python3)
+command -v npm >/dev/null || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing missing packages: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    as_root apt-get update -qq
+    as_root apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The host's asset converter (the data is converted on the build machine).
+SETUP_TARGETS=assetconv scripts/setup.sh
+ASSETCONV=$ROOT/build/tools/assetconv/assetconv
+
+# Debian's emscripten with this machine's node (see docs/web.md).
+export NODE_PATH=/usr/share/nodejs
+NODE_EMULATOR="/usr/bin/node;--no-experimental-fetch"
+
+# libjpeg-turbo from Debian's source package, built with emcc.
+JPEG_PREFIX=$OUT/jpeg
+if [ ! -f "$JPEG_PREFIX/lib/libjpeg.a" ]; then
+    mkdir -p "$OUT/source"
+    src=$(find "$OUT/source" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+    if [ -z "$src" ]; then
+        if ! apt-cache showsrc libjpeg-turbo 2>/dev/null | grep -q '^Package:'; then
+            codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+            echo "Adding Debian's source packages ($codename main) to apt's sources"
+            printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+                "$codename" | as_root tee /etc/apt/sources.list.d/ceremony-web-src.sources >/dev/null
+            as_root apt-get update -qq
+        fi
+        (cd "$OUT/source" && apt-get source -qq libjpeg-turbo >/dev/null 2>&1) || {
+            echo "apt-get source libjpeg-turbo failed" >&2
+            exit 1
+        }
+        src=$(find "$OUT/source" -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n 1)
+    fi
+    echo "Building libjpeg from $src with emcc"
+    emcmake cmake -S "$src" -B "$OUT/libjpeg" -DCMAKE_BUILD_TYPE=Release \
+        -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
+    cmake --build "$OUT/libjpeg" -j"$(nproc)" --target jpeg-static >/dev/null
+    mkdir -p "$JPEG_PREFIX/include" "$JPEG_PREFIX/lib"
+    cp "$src"/jpeglib.h "$src"/jmorecfg.h "$src"/jerror.h "$OUT/libjpeg/jconfig.h" "$JPEG_PREFIX/include/"
+    cp "$OUT/libjpeg/libjpeg.a" "$JPEG_PREFIX/lib/"
+fi
+
+# The program, built from the same sources.
+emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
+    -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
+    -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
+cmake --build "$OUT/show" -j"$(nproc)" --target web_page
+echo "The page: $OUT/page/"
+
+if [ $serve = 1 ]; then
+    echo "Serving the show at http://127.0.0.1:$port/ (Ctrl-C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$OUT/page" "$port"
+fi

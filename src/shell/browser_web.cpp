@@ -1,0 +1,100 @@
+// The program's side of the web page (browser builds only).
+
+#include "shell/browser.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "shell/music_position.h"
+
+// clang-format off
+EM_JS(void, prepareCanvasSurfaceJs, (), {
+    SDL.defaults.discardOnLock = true;
+    SDL.defaults.opaqueFrontBuffer = false;
+});
+
+EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
+    const stats = Module["showStats"];
+    if (stats) {
+        const now = performance.now();
+        if (stats.lastRefresh !== undefined)
+            stats.frameWork.push([position, now - stats.lastRefresh]);
+        stats.frames++;
+    }
+    await new Promise(resolve => requestAnimationFrame(resolve));
+    if (stats)
+        stats.lastRefresh = performance.now();
+});
+
+EM_JS(void, countAudioCallbackJs, (), {
+    const stats = Module["showStats"];
+    if (stats)
+        stats.audioCallbacks++;
+});
+
+EM_JS(void, reportShowEndJs, (int status), {
+    if (Module["onShowEnd"])
+        Module["onShowEnd"](status);
+});
+// clang-format on
+
+void prepareCanvasSurface()
+{
+    prepareCanvasSurfaceJs();
+}
+
+void waitForDisplayRefresh()
+{
+    waitForDisplayRefreshJs(musicPosition());
+}
+
+void yieldToBrowser(int milliseconds)
+{
+    emscripten_sleep(unsigned(milliseconds));
+}
+
+void countAudioCallback()
+{
+    countAudioCallbackJs();
+}
+
+void reportShowEnd(int status)
+{
+    reportShowEndJs(status);
+}
+
+// For the page and its tests: where the music is now.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned showMusicPosition()
+{
+    return musicPosition();
+}
+
+namespace {
+
+long timerId = 0;
+uint32_t timerPeriod = 0;
+uint32_t (*timerCallback)(uint32_t) = nullptr;
+
+void onBrowserTimer(void*)
+{
+    if (timerCallback)
+        timerCallback(timerPeriod);
+}
+
+}  // namespace
+
+void startBrowserTimer(uint32_t period, uint32_t (*callback)(uint32_t))
+{
+    stopBrowserTimer();
+    timerPeriod = period;
+    timerCallback = callback;
+    timerId = emscripten_set_interval(onBrowserTimer, double(period), nullptr);
+}
+
+void stopBrowserTimer()
+{
+    if (timerId != 0)
+        emscripten_clear_interval(timerId);
+    timerId = 0;
+    timerCallback = nullptr;
+}
