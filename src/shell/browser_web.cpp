@@ -19,6 +19,8 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
         const now = performance.now();
         if (stats.lastRefresh !== undefined)
             stats.frameWork.push([position, now - stats.lastRefresh]);
+        else
+            stats.firstFrameAt = now;
         stats.frames++;
     }
     await new Promise(resolve => requestAnimationFrame(resolve));
