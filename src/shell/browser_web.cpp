@@ -24,6 +24,8 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
         stats.frames++;
     }
     await new Promise(resolve => requestAnimationFrame(resolve));
+    while (stats && stats.hold)  // the page's tests hold the picture still
+        await new Promise(resolve => setTimeout(resolve, 5));
     if (stats)
         stats.lastRefresh = performance.now();
 });
