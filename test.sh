@@ -5,6 +5,8 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 # The program alone under ASan + UBSan and under TSan, for the whole-show tests.
 scripts/sanitizer_builds.sh
+# The web page (build-web/page) and what its browser tests need.
+scripts/web.sh
 cd build
 # The set-up has installed every tool the tests check against (assimp, ffmpeg,
 # sox, xmp, xvfb-run, xdotool, netpbm...) and built the sanitizer programs: a

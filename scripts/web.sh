@@ -6,9 +6,10 @@
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
 #
 # What it needs and installs when missing: Debian's emscripten (its SDL 1.2 is
-# built in), chromium and node's npm for the browser tests, and libjpeg-turbo's
-# Debian source package, which is built here with emcc (emscripten's own ports
-# would download their sources at build time).
+# built in), chromium, npm and the tests' Playwright (tests/web, npm ci from its
+# lockfile) for the browser tests, and libjpeg-turbo's Debian source package,
+# which is built here with emcc (emscripten's own ports would download their
+# sources at build time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -49,11 +50,21 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+# Playwright for the page's tests, as the lockfile pins it (no browser download:
+# the tests drive Debian's chromium).
+pinned=$(node -e 'console.log(require("./tests/web/package-lock.json").packages["node_modules/playwright-core"].version)')
+installed=$(node -e 'try { console.log(require("./tests/web/node_modules/playwright-core/package.json").version) } catch { console.log("") }')
+if [ "$pinned" != "$installed" ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi
+
 # The host's asset converter (the data is converted on the build machine).
 SETUP_TARGETS=assetconv scripts/setup.sh
 ASSETCONV=$ROOT/build/tools/assetconv/assetconv
 
-# Debian's emscripten with this machine's node (see docs/web.md).
+# Debian's emscripten with a newer node: its optimising link needs node to find
+# Debian's acorn, and programs run under node at configure time need node's own
+# fetch off (or libjpeg's configure misjudges the size of size_t).
 export NODE_PATH=/usr/share/nodejs
 NODE_EMULATOR="/usr/bin/node;--no-experimental-fetch"
 
