@@ -42,6 +42,33 @@ TEST(PixelDoubling, HonoursALargerPitch)
     }
 }
 
+// A browser's canvas holds the bytes R, G, B, A: read back through SDL's own
+// pixel format for those masks, every doubled pixel has the frame's colour and
+// full opacity, and the odd rows keep what they held.
+TEST(PixelDoubling, ToRgbaBytesReadsBackThroughSdlAsTheFrameColours)
+{
+    std::vector<uint32_t> frame(FRAME_PIXELS);
+    for (int i = 0; i < FRAME_PIXELS; ++i)
+        frame[i] = uint32_t(i) * 2654435761u;  // the top byte varies too and must be dropped
+    SDL_Surface* canvas = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 32, 0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    ASSERT_NE(canvas, nullptr);
+    for (int y = 1; y < 480; y += 2)
+        std::memset(static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch, 0x5A, 640 * 4);
+    doublePixelsRgba(frame.data(), static_cast<uint8_t*>(canvas->pixels), canvas->pitch);
+
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint32_t value = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(canvas->pixels) + y * canvas->pitch)[x];
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(value, canvas->format, &r, &g, &b, &a);
+            const uint32_t p = frame[(y / 2) * FRAME_WIDTH + x / 2];
+            if (y % 2 == 0)
+                ASSERT_EQ((uint32_t(r) << 16 | uint32_t(g) << 8 | b), p & 0xffffff) << x << "," << y;
+            ASSERT_EQ(a, y % 2 == 0 ? 255 : 0x5A) << x << "," << y;
+        }
+    SDL_FreeSurface(canvas);
+}
+
 // The real SDL display under the dummy video driver (set by CTest).
 TEST(Display, OpensBothKindsAt640x480AndReportsAQuitEventOnEveryCheck)
 {

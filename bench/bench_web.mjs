@@ -1,0 +1,125 @@
+// The web page's benchmark: headless Chromium (Debian's, driven by the tests'
+// Playwright) on this machine, beside the desktop figures of the same scenes
+// from bench_show in the same run.
+//
+//   node bench/bench_web.mjs --page build-web/page --bench-show build/bench/bench_show
+//
+// Figures: per scene the median and 95th percentile of a frame's work in the
+// browser (from the display refresh that let the frame start to the moment it
+// was presented: drawing, and putting the pixels on the canvas), measured
+// over the whole show played in real time; the desktop's time per frame of the
+// same scene (bench_show, frames composed through the offline stand-ins); the
+// time from the start click to the first frame on the canvas (the median of
+// five fresh page loads); the page's weight over the wire (gzip -9).
+// Goals: every scene's 95th percentile at most 8 ms, the browser's median
+// within 2 x the desktop's per scene, the first frame within 1 s of the click,
+// the page at most 4 MB gzipped. Exits with status 1 when one is missed.
+
+import { execFileSync, spawn } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+import { createRequire } from "node:module";
+import { join, resolve } from "node:path";
+import { gzipSync } from "node:zlib";
+
+const require = createRequire(resolve("tests/web/package.json"));
+const { chromium } = require("playwright-core");
+
+const args = {};
+for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
+const pageDir = args.page || "build-web/page";
+const benchShow = args["bench-show"] || "build/bench/bench_show";
+
+// The scenes' last MusicPositions (src/shell/timeline.h) and names.
+const SCENE_LAST = [0, 199, 599, 999, 1499, 1899, 2299, 2348, 2356];
+const SCENE_NAMES = ["", "opening", "panorama", "zoom", "beach", "credits", "finale", "shake", "dissolve"];
+const sceneOf = position => SCENE_LAST.findIndex((last, i) => i > 0 && position <= last);
+
+function percentile(sorted, p) {
+    if (!sorted.length) return NaN;
+    return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+
+// Desktop: milliseconds per composed frame of each scene (bench_show).
+function desktopFigures() {
+    const json = execFileSync(benchShow, ["--benchmark_filter=^sceneFrames/", "--benchmark_format=json"],
+                              { encoding: "utf8", maxBuffer: 1 << 24 });
+    const report = JSON.parse(json.slice(json.indexOf("{")));
+    const perScene = [];
+    for (const run of report.benchmarks) {
+        const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
+        const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
+        perScene[scene] = run.real_time * scale;
+    }
+    return perScene;
+}
+
+async function serve(directory) {
+    const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, "0"],
+                         { stdio: ["ignore", "pipe", "ignore"] });
+    const port = await new Promise((done, fail) => {
+        let text = "";
+        server.stdout.on("data", chunk => {
+            const match = /port (\d+)/.exec(text += chunk);
+            if (match) done(Number(match[1]));
+        });
+        server.on("exit", code => fail(new Error(`the web server ended (${code})`)));
+    });
+    return { url: `http://127.0.0.1:${port}/`, stop: () => process.kill(server.pid) };
+}
+
+const launch = () => chromium.launch({
+    executablePath: "/usr/bin/chromium",
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+});
+
+async function startShow(browser, url) {
+    const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+    await page.goto(url);
+    await page.waitForSelector("#start:not([hidden])");
+    await page.waitForTimeout(2000);  // a viewer reads the start screen
+    await page.click("#start");
+    await page.waitForFunction(() => ceremony.stats && ceremony.stats.firstFrameAt !== undefined, null, { timeout: 30000 });
+    return page;
+}
+
+const weight = readdirSync(pageDir).reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
+const desktop = desktopFigures();
+
+const server = await serve(pageDir);
+const browser = await launch();
+let firstFrames = [];
+let samples = [];
+try {
+    for (let i = 0; i < 5; ++i) {
+        const page = await startShow(browser, server.url);
+        firstFrames.push(await page.evaluate(() => ceremony.stats.firstFrameAt - ceremony.stats.startedAt));
+        await page.close();
+    }
+    const page = await startShow(browser, server.url);
+    await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 400000, polling: 1000 });
+    samples = await page.evaluate(() => ceremony.stats.frameWork);
+} finally {
+    await browser.close();
+    server.stop();
+}
+
+firstFrames.sort((a, b) => a - b);
+const goals = [];
+console.log("scene          browser median  p95 (ms)   desktop (ms)   browser / desktop   frames");
+for (let scene = 1; scene <= 8; ++scene) {
+    const times = samples.filter(([position]) => sceneOf(position) === scene).map(([, ms]) => ms).sort((a, b) => a - b);
+    const median = percentile(times, 0.5), p95 = percentile(times, 0.95);
+    const ratio = median / desktop[scene];
+    console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(2).padStart(12)} ${p95.toFixed(2).padStart(8)} ` +
+                `${desktop[scene].toFixed(3).padStart(14)} ${ratio.toFixed(2).padStart(19)} ${String(times.length).padStart(8)}`);
+    goals.push([`scene ${scene} p95 <= 8 ms`, p95 <= 8]);
+    goals.push([`scene ${scene} browser within 2 x desktop`, ratio <= 2]);
+}
+const firstFrame = percentile(firstFrames, 0.5);
+console.log(`start click to first frame: median ${firstFrame.toFixed(0)} ms (${firstFrames.map(t => t.toFixed(0)).join(", ")})`);
+console.log(`page weight (gzip -9): ${(weight / 1e6).toFixed(2)} MB`);
+goals.push(["first frame within 1 s of the click", firstFrame <= 1000]);
+goals.push(["page at most 4 MB gzipped", weight <= 4e6]);
+console.log("");
+for (const [what, ok] of goals) console.log(`${what.padEnd(40)} ${ok ? "ok" : "MISSED"}`);
+process.exitCode = goals.every(([, ok]) => ok) ? 0 : 1;
