@@ -6,17 +6,20 @@
 //
 // Figures: per scene the median and 95th percentile of a frame's work in the
 // browser (from the display refresh that let the frame start to the moment it
-// was presented: drawing, and putting the pixels on the canvas), measured
-// over the whole show played in real time; the desktop's time per frame of the
-// same scene (bench_show, frames composed through the offline stand-ins); the
+// was presented: drawing, and putting the pixels on the canvas) and the median
+// of its drawing alone, measured over the whole show played in real time; the
+// desktop's time per frame of the same scene (bench_show: frames composed
+// through the offline stand-ins, drawing without presenting), compared with
+// the browser's drawing; the
 // time from the start click to the first frame on the canvas (the median of
 // five fresh page loads); the page's weight over the wire (gzip -9).
-// Goals: every scene's 95th percentile at most 8 ms, the browser's median
+// Goals: every scene's 95th percentile at most 8 ms, the browser's drawing
 // within 2 x the desktop's per scene, the first frame within 1 s of the click,
 // the page at most 4 MB gzipped. Exits with status 1 when one is missed.
 
-import { execFileSync, spawn } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -41,9 +44,11 @@ function percentile(sorted, p) {
 
 // Desktop: milliseconds per composed frame of each scene (bench_show).
 function desktopFigures() {
-    const json = execFileSync(benchShow, ["--benchmark_filter=^sceneFrames/", "--benchmark_format=json"],
-                              { encoding: "utf8", maxBuffer: 1 << 24 });
-    const report = JSON.parse(json.slice(json.indexOf("{")));
+    const out = join(mkdtempSync(join(tmpdir(), "bench-web-")), "scenes.json");
+    // Only the scene runs: its summary of the other goals does not matter here.
+    spawnSync(benchShow, ["--benchmark_filter=^sceneFrames/", `--benchmark_out=${out}`, "--benchmark_out_format=json"],
+              { stdio: "ignore" });
+    const report = JSON.parse(readFileSync(out, "utf8"));
     const perScene = [];
     for (const run of report.benchmarks) {
         const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
@@ -105,15 +110,20 @@ try {
 
 firstFrames.sort((a, b) => a - b);
 const goals = [];
-console.log("scene          browser median  p95 (ms)   desktop (ms)   browser / desktop   frames");
+console.log("milliseconds per frame: the browser's work (draw and present) median and p95, of it drawing alone (median),");
+console.log("the desktop's drawing (bench_show), and the ratio of the two drawings");
+console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames");
 for (let scene = 1; scene <= 8; ++scene) {
-    const times = samples.filter(([position]) => sceneOf(position) === scene).map(([, ms]) => ms).sort((a, b) => a - b);
-    const median = percentile(times, 0.5), p95 = percentile(times, 0.95);
-    const ratio = median / desktop[scene];
-    console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(2).padStart(12)} ${p95.toFixed(2).padStart(8)} ` +
-                `${desktop[scene].toFixed(3).padStart(14)} ${ratio.toFixed(2).padStart(19)} ${String(times.length).padStart(8)}`);
+    const rows = samples.filter(([position]) => sceneOf(position) === scene);
+    const work = rows.map(r => r[1]).sort((a, b) => a - b);
+    const drawing = rows.map(r => r[2]).sort((a, b) => a - b);
+    const median = percentile(work, 0.5), p95 = percentile(work, 0.95), draw = percentile(drawing, 0.5);
+    const ratio = draw / desktop[scene];
+    console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(2).padStart(12)} ${p95.toFixed(2).padStart(6)} ` +
+                `${draw.toFixed(2).padStart(9)} ${desktop[scene].toFixed(3).padStart(17)} ${ratio.toFixed(2).padStart(19)} ` +
+                `${String(work.length).padStart(8)}`);
     goals.push([`scene ${scene} p95 <= 8 ms`, p95 <= 8]);
-    goals.push([`scene ${scene} browser within 2 x desktop`, ratio <= 2]);
+    goals.push([`scene ${scene} browser drawing within 2 x desktop`, ratio <= 2]);
 }
 const firstFrame = percentile(firstFrames, 0.5);
 console.log(`start click to first frame: median ${firstFrame.toFixed(0)} ms (${firstFrames.map(t => t.toFixed(0)).join(", ")})`);

@@ -9,6 +9,9 @@
 // shows: a lock does not read the canvas back, and the alpha bytes are ours.
 void prepareCanvasSurface();
 
+// Marks the moment a frame is composed and its presentation begins.
+void frameComposed();
+
 // Hands control to the browser until its next display refresh
 // (requestAnimationFrame). Called once per presented frame; counts the frame
 // and the time of its work (from the previous refresh to this call) against

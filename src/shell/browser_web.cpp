@@ -13,12 +13,19 @@ EM_JS(void, prepareCanvasSurfaceJs, (), {
     SDL.defaults.opaqueFrontBuffer = false;
 });
 
+EM_JS(void, frameComposedJs, (), {
+    const stats = Module["showStats"];
+    if (stats)
+        stats.composedAt = performance.now();
+});
+
 EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
     const stats = Module["showStats"];
     if (stats) {
         const now = performance.now();
+        // [MusicPosition, the frame's work, of which drawing] in milliseconds
         if (stats.lastRefresh !== undefined)
-            stats.frameWork.push([position, now - stats.lastRefresh]);
+            stats.frameWork.push([position, now - stats.lastRefresh, stats.composedAt - stats.lastRefresh]);
         else
             stats.firstFrameAt = now;
         stats.frames++;
@@ -45,6 +52,11 @@ EM_JS(void, reportShowEndJs, (int status), {
 void prepareCanvasSurface()
 {
     prepareCanvasSurfaceJs();
+}
+
+void frameComposed()
+{
+    frameComposedJs();
 }
 
 void waitForDisplayRefresh()

@@ -51,6 +51,7 @@ int openDisplay(bool windowed)
 
 void presentFrame(const uint32_t* frame)
 {
+    frameComposed();
     SDL_Surface* screen = display.screen;
     if (SDL_LockSurface(screen) == 0) {
         doublePixelsRgba(frame, static_cast<uint8_t*>(screen->pixels), screen->pitch);

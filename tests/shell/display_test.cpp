@@ -62,8 +62,9 @@ TEST(PixelDoubling, ToRgbaBytesReadsBackThroughSdlAsTheFrameColours)
             Uint8 r, g, b, a;
             SDL_GetRGBA(value, canvas->format, &r, &g, &b, &a);
             const uint32_t p = frame[(y / 2) * FRAME_WIDTH + x / 2];
-            if (y % 2 == 0)
+            if (y % 2 == 0) {
                 ASSERT_EQ((uint32_t(r) << 16 | uint32_t(g) << 8 | b), p & 0xffffff) << x << "," << y;
+            }
             ASSERT_EQ(a, y % 2 == 0 ? 255 : 0x5A) << x << "," << y;
         }
     SDL_FreeSurface(canvas);
