@@ -225,8 +225,9 @@ async function checkScaledScreenshot(page, viewport, expectedBox) {
         for (const b of bytes) text += String.fromCharCode(b);
         return btoa(text);
     });
-    // Coarse (40 x 30): pixelated scaling repeats some of the dark odd lines
-    // and not others, which shifts the brightness of small areas a little.
+    // Coarse (40 x 30): pixelated scaling by other than whole numbers repeats
+    // some of the dark odd lines and not others, which shifts the brightness
+    // of small areas a little (scaling down would drop some of them).
     const [distance, fromBlack] = await pictureDistances(page, await page.locator("#canvas").screenshot(),
                                                          [canvasPicture, black], 40, 30);
     await page.evaluate(() => { ceremony.stats.hold = false; });
@@ -240,8 +241,9 @@ async function checkScaledScreenshot(page, viewport, expectedBox) {
         const context = canvas.getContext("2d");
         context.drawImage(bitmap, 0, 0);
         let brightest = 0;
+        // (the full-screen button sits at the bottom right, on the black)
         const strips = box.x > 0 ? [[0, 0, box.x, bitmap.height], [box.x + box.width, 0, box.x, bitmap.height / 2]]
-                                 : [[0, 0, bitmap.width, box.y], [0, box.y + box.height, bitmap.width, box.y]];
+                                 : [[0, 0, bitmap.width, box.y], [0, box.y + box.height, bitmap.width / 2, box.y]];
         for (const [x, y, w, h] of strips) {
             const data = context.getImageData(x, y, w, h).data;
             for (let i = 0; i < data.length; i += 4) brightest = Math.max(brightest, data[i], data[i + 1], data[i + 2]);
@@ -265,7 +267,7 @@ const cases = {
         await checkPictureAt(page, table, 20, "opening");
         await checkScaledScreenshot(page, { width: 1000, height: 600 }, [100, 0, 800, 600]);
         await checkPictureAt(page, table, 204, "panorama");
-        await checkScaledScreenshot(page, { width: 480, height: 600 }, [0, 120, 480, 360]);
+        await checkScaledScreenshot(page, { width: 1280, height: 1200 }, [0, 120, 1280, 960]);
         assert.equal((await readState(page)).state, "playing");
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
