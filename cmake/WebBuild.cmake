@@ -30,6 +30,16 @@ add_compile_options(-msimd128)
 # What clang 14's C++ library lacks (std::bit_cast), supplied for every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/cxx_compat.h>")
 
+# emcc starts a Python wrapper and a node step per file; compiling the sources
+# in batches (a unity build) takes the build from about four minutes to one
+# on two cores. The sources are the same; should two of them ever clash in a
+# batch, SHOW_WEB_UNITY=OFF builds them one by one.
+option(SHOW_WEB_UNITY "Compile the browser build's sources in batches" ON)
+if(SHOW_WEB_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 include(cmake/EmbedAssets.cmake)
 add_subdirectory(data)
 add_subdirectory(src)
