@@ -295,8 +295,8 @@ const cases = {
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
 
-    // The start click does not stop the show; Escape and a left click do,
-    // each with the closing line, and the page plays again.
+    // The start click and full screen do not stop the show; Escape and a
+    // left click do, each with the closing line, and the page plays again.
     async stopping(browser, url) {
         const page = await openPage(browser, url);
         await clickToStart(page);
@@ -304,6 +304,16 @@ const cases = {
         const playing = await readState(page);
         assert.equal(playing.state, "playing", "the start click does not end the show");
         assert.ok(playing.frames > 30);
+
+        // Full screen: the F key and the button toggle it; neither ends the show.
+        const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+        for (const [toggle, expected] of [["f", true], ["f", false], ["button", true], ["button", false]]) {
+            if (toggle === "f") await page.keyboard.press("f");
+            else await page.click("#fullscreen");
+            await page.waitForTimeout(300);
+            assert.equal(await fullScreen(), expected, `full screen after ${toggle}`);
+        }
+        assert.equal((await readState(page)).state, "playing", "full screen does not end the show");
 
         await holdKey(page, "Escape");
         await expectClosing(page);
