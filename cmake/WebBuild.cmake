@@ -24,8 +24,9 @@ target_link_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # WebAssembly's 128-bit vectors (every current browser has them): the loops
-# over pixels vectorise as they do for the desktop's SSE2.
-add_compile_options(-msimd128)
+# over pixels vectorise as they do for the desktop's SSE2. -msse2 lets the
+# blends' SSE2 path compile too: emscripten's SSE2 header maps it onto them.
+add_compile_options(-msimd128 -msse2)
 
 # What clang 14's C++ library lacks (std::bit_cast), supplied for every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/cxx_compat.h>")

@@ -7,6 +7,12 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define BLEND_X86 1
+#define BLEND_SSE2 1
+#elif defined(__wasm_simd128__) && defined(__SSE2__)
+// WebAssembly's 128-bit vectors: emscripten's SSE2 header maps each of the
+// operations below onto them, so the browser takes the same 16-byte path.
+#include <emmintrin.h>
+#define BLEND_SSE2 1
 #endif
 
 // Both operations are, per byte, two terms floor(byte x weight / 255) added
@@ -46,7 +52,7 @@ Term termFor(int weight)
     return {uint16_t((k * 65536 + 254) / 255), uint16_t(large ? 0xFFFF : 0)};
 }
 
-#if defined(BLEND_X86)
+#if defined(BLEND_SSE2)
 // Sum of the two terms for 16 bytes, saturated to 255 when packed.
 inline __m128i mixSixteen(__m128i a, __m128i b, __m128i ma, __m128i ka, __m128i mb, __m128i kb)
 {
@@ -73,7 +79,9 @@ size_t mixBlocksSse2(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t co
     }
     return k;
 }
+#endif
 
+#if defined(BLEND_X86)
 __attribute__((target("avx2"))) size_t mixBlocksAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out,
                                                      size_t count, Term ta, Term tb)
 {
@@ -146,6 +154,14 @@ size_t mixBlocks(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count,
     case BlendPath::Tables: break;
     }
     return 0;
+}
+#elif defined(BLEND_SSE2)
+const BlendPath WIDEST_PATH = BlendPath::Sse2;
+BlendPath currentPath = WIDEST_PATH;
+
+size_t mixBlocks(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, Term ta, Term tb)
+{
+    return currentPath == BlendPath::Sse2 ? mixBlocksSse2(a, b, out, count, ta, tb) : 0;
 }
 #else
 const BlendPath WIDEST_PATH = BlendPath::Tables;

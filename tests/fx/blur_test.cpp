@@ -60,6 +60,17 @@ TEST_F(Blur, DivisionTable)
             ASSERT_EQ(DivisionTable[n][v], n == 0 ? 255 : v / n) << n << " " << v;
 }
 
+// The browser's blurs divide by a multiply instead of reading the table.
+TEST_F(Blur, MultiplyGivesTheTablesQuotients)
+{
+    for (int n = 1; n < DIVISION_ROWS; ++n)
+        for (uint32_t v = 0; v < 256; ++v)
+            ASSERT_EQ(quotientByMultiply(v, divisionMultiplier(n)), uint32_t(DivisionTable[n][v]))
+                << n << " " << v;
+    // One less and the multiplier falls short (n = 3: 255 x 87381 >> 18 = 84).
+    EXPECT_EQ(quotientByMultiply(255, divisionMultiplier(3) - 1), 84u);
+}
+
 TEST_F(Blur, SizeOneCopiesTheColoursAndClearsTheTopByte)
 {
     auto source = randomPixels(W * H, 7);
