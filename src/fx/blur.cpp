@@ -67,6 +67,15 @@ inline uint32_t divided(Divisor d, uint32_t p)
 #endif
 
 constexpr int RING_SIZE = 1024;  // a power of two above BLUR_MAX_SIZE
+
+// WebAssembly: a row that fits the ring (every row of the show does) has its
+// quotients worked out first, in a loop the compiler spreads over vectors, and
+// the running sum then reads them back.
+#if defined(__wasm_simd128__)
+constexpr bool QUOTIENTS_FIRST = true;
+#else
+constexpr bool QUOTIENTS_FIRST = false;
+#endif
 constexpr int COLUMN_CHUNK = 256;
 
 }  // namespace
@@ -85,21 +94,25 @@ void blurRows(const uint32_t* source, uint32_t* target, int sourceX, int sourceY
     for (int row = 0; row < height; ++row) {
         const uint32_t* src = source + std::ptrdiff_t(sourceY + row) * stride + sourceX;
         uint32_t* dst = target + std::ptrdiff_t(targetY + row) * stride + targetX;
+        const bool first = QUOTIENTS_FIRST && width <= RING_SIZE;
+        if (first)
+            for (int k = 0; k < width; ++k)
+                ring[k] = divided(d, src[k]);
         uint32_t sum = 0;
         int j = 0;
         for (; j < h; ++j) {  // the right half of the first window, nothing written
-            uint32_t q = divided(d, src[j]);
+            uint32_t q = first ? ring[j] : divided(d, src[j]);
             ring[j] = q;
             sum += q;
         }
         for (; j < size; ++j) {  // the window grows: outputs 0 .. size - h - 1
-            uint32_t q = divided(d, src[j]);
+            uint32_t q = first ? ring[j] : divided(d, src[j]);
             ring[j] = q;
             sum += q;
             dst[j - h] = sum;
         }
         for (; j < width; ++j) {  // one pixel enters, one leaves
-            uint32_t q = divided(d, src[j]);
+            uint32_t q = first ? ring[j] : divided(d, src[j]);
             sum += q - ring[(j - size) & (RING_SIZE - 1)];
             ring[j & (RING_SIZE - 1)] = q;
             dst[j - h] = sum;
