@@ -33,36 +33,17 @@ namespace {
 // that briefly holds size + 1 values cancel once the leaving value is taken off.
 #if defined(__wasm_simd128__)
 // WebAssembly: by a multiply, which the compiler spreads over 128-bit vectors.
-struct Divisor {
-    uint32_t multiplier;
-};
-
-inline Divisor divisorFor(int size)
+inline uint32_t divided(uint32_t multiplier, uint32_t p)
 {
-    return {divisionMultiplier(size)};
-}
-
-inline uint32_t divided(Divisor d, uint32_t p)
-{
-    return (quotientByMultiply((p >> 16) & 255, d.multiplier) << 16) +
-           (quotientByMultiply((p >> 8) & 255, d.multiplier) << 8) +
-           quotientByMultiply(p & 255, d.multiplier);
+    return (quotientByMultiply((p >> 16) & 255, multiplier) << 16) +
+           (quotientByMultiply((p >> 8) & 255, multiplier) << 8) + quotientByMultiply(p & 255, multiplier);
 }
 #else
 // Elsewhere: three reads of the size's row of DivisionTable.
-struct Divisor {
-    const int32_t* row;
-};
-
-inline Divisor divisorFor(int size)
+inline uint32_t divided(const int32_t* d, uint32_t p)
 {
-    return {DivisionTable[size]};
-}
-
-inline uint32_t divided(Divisor d, uint32_t p)
-{
-    return (uint32_t(d.row[(p >> 16) & 255]) << 16) + (uint32_t(d.row[(p >> 8) & 255]) << 8) +
-           uint32_t(d.row[p & 255]);
+    return (uint32_t(d[(p >> 16) & 255]) << 16) + (uint32_t(d[(p >> 8) & 255]) << 8) +
+           uint32_t(d[p & 255]);
 }
 #endif
 
@@ -86,7 +67,11 @@ void blurRows(const uint32_t* source, uint32_t* target, int sourceX, int sourceY
     if (width <= 0 || height <= 0)
         return;
     size = std::clamp(size, 1, std::min(BLUR_MAX_SIZE, width));
-    const Divisor d = divisorFor(size);
+#if defined(__wasm_simd128__)
+    const uint32_t d = divisionMultiplier(size);
+#else
+    const int32_t* d = DivisionTable[size];
+#endif
     const int h = size / 2;
     // ring[j % RING_SIZE] keeps the divided value of source pixel j until it leaves.
     uint32_t ring[RING_SIZE];
@@ -130,7 +115,11 @@ void blurColumns(const uint32_t* source, uint32_t* target, int sourceX, int sour
     if (width <= 0 || height <= 0)
         return;
     size = std::clamp(size, 1, std::min(BLUR_MAX_SIZE, height));
-    const Divisor d = divisorFor(size);
+#if defined(__wasm_simd128__)
+    const uint32_t d = divisionMultiplier(size);
+#else
+    const int32_t* d = DivisionTable[size];
+#endif
     const int h = size / 2;
     // The columns are walked together row by row, a chunk of them at a time, so
     // memory is read in order; each column keeps its own running sum.
