@@ -10,6 +10,7 @@
 #include "shell/browser.h"
 #include "shell/frame_buffers.h"
 #include "shell/pixel_double.h"
+#include "shell/stop_input_sdl.h"
 
 namespace {
 
@@ -65,14 +66,8 @@ void presentFrame(const uint32_t* frame)
 // are drained here, which also brings the key and button states up to date.
 int quitRequested()
 {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-    }
-    if (SDL_GetKeyboardState(nullptr)[SDLK_ESCAPE])
-        return 1;
-    if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(1))
-        return 1;
-    return 0;
+    takeQueuedEvents();
+    return stopKeyOrButtonHeld() ? 1 : 0;
 }
 
 void closeDisplay()

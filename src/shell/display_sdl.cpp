@@ -7,6 +7,7 @@
 #include "shell/frame_buffers.h"
 #include "shell/pixel_double.h"
 #include "shell/quit_after.h"
+#include "shell/stop_input_sdl.h"
 
 namespace {
 
@@ -19,18 +20,6 @@ struct Display {
 };
 
 Display display;
-
-// Empties the event queue; true when a quit event was among its events.
-bool takeQueuedEvents()
-{
-    bool quit = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT)
-            quit = true;
-    }
-    return quit;
-}
 
 // SDL 1.2 queues at most 128 events and drops what comes after, a quit event
 // as readily as any other. Escape and the left button are read as held-down
@@ -95,11 +84,7 @@ int quitRequested()
         display.quitSeen = true;  // and stays seen: the event is gone from the queue
     if (display.quitSeen)
         return 1;
-    if (SDL_GetKeyState(nullptr)[SDLK_ESCAPE])
-        return 1;
-    if (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(1))
-        return 1;
-    return 0;
+    return stopKeyOrButtonHeld() ? 1 : 0;
 }
 
 void closeDisplay()
