@@ -1,9 +1,11 @@
 #!/bin/bash
 # Fill rates of every filler, an older rasteriser beside this one, measured in
 # one session. Prints a Markdown table: each filler's Large and Small rate for
-# both (medians of CPU time over all rounds) and the ratio new / old (the
-# median of the rounds' ratios, old and new of a round having run one right
-# after the other).
+# both and the ratio new / old (the median of the rounds' ratios, old and new
+# of a round having run one right after the other). In a round each side runs
+# a benchmark REPEAT times and counts its fastest run: other work on a shared
+# machine only ever slows a run down, so the fastest is the one it touched
+# least. Rates are the medians of those fastest runs over the rounds.
 #
 #   scripts/bench_raster_compare.sh BASE [ROUNDS]
 #
@@ -20,6 +22,7 @@ OLD_DIR=${OLD_DIR:-build-bench-old/src}
 OUT=${OUT_DIR:-build-bench-old/runs}
 JOBS=${JOBS:-2}
 FILTER=${FILTER:-^(Large|Small)/}  # a regular expression over the benchmark names
+REPEAT=${REPEAT:-5}
 
 if [ ! -d "$OLD_DIR" ]; then
     git worktree add --detach "$OLD_DIR" "$BASE" >/dev/null
@@ -44,7 +47,8 @@ for round in $(seq "$ROUNDS"); do
     for name in $NAMES; do
         for side in $order; do
             if [ "$side" = old ]; then bench="$OLD_DIR/build/bench/bench_raster"; else bench=build/bench/bench_raster; fi
-            "$bench" --benchmark_filter="^$name\$" --benchmark_min_time=0.1 --benchmark_format=json \
+            "$bench" --benchmark_filter="^$name\$" --benchmark_min_time=0.02 \
+                --benchmark_repetitions="$REPEAT" --benchmark_format=json \
                 >"$OUT/$side-$round-${name//\//_}.json"
         done
     done
@@ -54,11 +58,16 @@ python3 - "$OUT" "$BASE" "$(git rev-parse --short HEAD)" <<'EOF'
 import glob, json, re, statistics, sys
 out, base, head = sys.argv[1:4]
 
-runs = {}  # name -> round -> side -> (cpu time, pixels)
+runs = {}  # name -> round -> side -> (fastest cpu time, pixels)
 for path in glob.glob(f"{out}/*-*.json"):
     side, rnd = re.match(r".*/(old|new)-(\d+)-", path).groups()
     for b in json.load(open(path))["benchmarks"]:
-        runs.setdefault(b["name"], {}).setdefault(rnd, {})[side] = (b["cpu_time"], b["pixels"])
+        if b.get("run_type", "iteration") != "iteration":
+            continue  # the repetitions' mean, median and deviation
+        name = b.get("run_name", b["name"])
+        best = runs.setdefault(name, {}).setdefault(rnd, {}).get(side)
+        if best is None or b["cpu_time"] < best[0]:
+            runs[name][rnd][side] = (b["cpu_time"], b["pixels"])
 
 rows = {}
 order = open(f"{out}/names.txt").read().split()
@@ -72,7 +81,7 @@ for name in sorted(runs, key=order.index):
     pixels = pairs[0]["old"][1]
     rows.setdefault(filler, {})[size] = (pixels / o * 1e3, pixels / n * 1e3, ratio)  # Mpixels/s
 
-print(f"Fill rate in Mpixels/s (median CPU time of {len(pairs)} rounds), old = {base}, new = {head};")
+print(f"Fill rate in Mpixels/s (median over {len(pairs)} rounds of each round's fastest CPU time), old = {base}, new = {head};")
 print("new/old is the median of the rounds' ratios.\n")
 print("| filler | Large old | Large new | Large new/old | Small old | Small new | Small new/old |")
 print("|---|---:|---:|---:|---:|---:|---:|")

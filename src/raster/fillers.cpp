@@ -12,6 +12,21 @@
 using Pixel32 = uint32_t;
 using Pixel8 = uint8_t;
 
+// Where a pixel loop lands in the 64-byte lines of code decides its speed on
+// some processors: on the AMD EPYC the project is measured on, the same loop
+// instructions ran up to a quarter slower at one place than at another
+// (docs/performance.md). This file is built with every function starting a
+// line and every loop starting a half line, so each filler's loop lands where
+// its own code puts it, in every program that links it. HALF_LINE_LATER starts
+// a filler half a line later, which moves its loop to the other half of its
+// line: the fillers marked with it were measured faster that way. The 32 bytes
+// of padding lie before the entry point and are never executed.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define HALF_LINE_LATER __attribute__((patchable_function_entry(32, 32)))
+#else
+#define HALF_LINE_LATER
+#endif
+
 // --- 32-bit targets ----------------------------------------------------------
 
 void fillFlat32()
@@ -19,7 +34,7 @@ void fillFlat32()
     fillLinear<Pixel32>(FlatPixel<Pixel32>{}, NoDepth{});
 }
 
-void fillGouraud32()
+HALF_LINE_LATER void fillGouraud32()
 {
     fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, NoDepth{}, Shade88{1});
 }
@@ -62,7 +77,7 @@ void fillFlatMultiplyZ32()
     fillLinear<Pixel32>(FlatMultiplyPixel{}, DepthExact{1});
 }
 
-void fillGouraudZ32()
+HALF_LINE_LATER void fillGouraudZ32()
 {
     fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, DepthCount{2}, Shade88{1});
 }
@@ -97,7 +112,7 @@ void fillTexturePerspZ32()
     fillPerspective<Pixel32, true, Divided, Divided>(TexturePixel<Pixel32>{});
 }
 
-void fillTextureShadedPerspZ32()
+HALF_LINE_LATER void fillTextureShadedPerspZ32()
 {
     fillPerspective<Pixel32, false, Divided, Divided, DividedShade>(TextureShadedPixel<Pixel32>{});
 }
@@ -112,7 +127,7 @@ void fillTwoTexturesPerspZ32()
     fillPerspective<Pixel32, false, Divided, Divided, Divided, Divided>(TwoTexturesPixel<Pixel32, SeparatePair2>{});
 }
 
-void fillBumpPerspZ32()
+HALF_LINE_LATER void fillBumpPerspZ32()
 {
     fillPerspective<Pixel32, false, Divided, Divided, Divided, Divided>(
         BumpPixel<Pixel32, SeparatePair2>{perspectiveBumpOffsets(1, 2, 5)});
@@ -142,7 +157,7 @@ void fillTexture8()
     fillLinear<Pixel8>(TexturePixel<Pixel8>{}, NoDepth{}, Coordinate88{1}, Coordinate88{2});
 }
 
-void fillTextureShaded8()
+HALF_LINE_LATER void fillTextureShaded8()
 {
     fillLinear<Pixel8>(TextureShadedPixel<Pixel8, At816, 16>{}, NoDepth{}, Coordinate816{1}, Coordinate816{2},
                        Shade816{3});
@@ -176,12 +191,12 @@ void fillGouraudZ8()
     fillLinear<Pixel8>(GouraudPixel<Pixel8>{}, DepthCount{2}, Shade816{1, polygonColour << 16});
 }
 
-void fillTextureZ8()
+HALF_LINE_LATER void fillTextureZ8()
 {
     fillLinear<Pixel8>(TexturePixel<Pixel8, At816>{}, DepthCount{3}, Coordinate816{1}, Coordinate816{2});
 }
 
-void fillTwoTexturesZ8()
+HALF_LINE_LATER void fillTwoTexturesZ8()
 {
     fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2>{}, DepthCount{5}, PackedCoordinates88{1, 3},
                        PackedCoordinates88{2, 4});
@@ -199,7 +214,7 @@ void fillTexturePerspZ8()
 }
 
 // The texel plus the shade's integer part (8.8).
-void fillTextureShadedPerspZ8()
+HALF_LINE_LATER void fillTextureShadedPerspZ8()
 {
     fillPerspective<Pixel8, false, Divided, Divided, DividedShade>(TextureShadedPixel<Pixel8, At88, 8>{});
 }
