@@ -22,18 +22,18 @@
 #include "shell/timeline.h"
 #include "shell/window_kind.h"
 #include "sound/module.h"
+#include "sound/player.h"
 
 namespace {
 
-// Holds the show until the replay engine has played its first row: before it
-// the MusicPosition is -37, a huge number when read unsigned.
+// Holds the show until the replay engine has played its first row.
 void waitForFirstRow()
 {
     unsigned position;
     do {
         position = musicPosition();
         position = musicPosition();
-    } while (position > 500);
+    } while (beforeFirstRow(position));
 }
 
 }  // namespace

@@ -73,6 +73,13 @@ void updateInstrumentTicks();
 // order x 100 + row, as the player holds them now.
 uint32_t playerPosition();
 
+// Whether a position read from playerPosition comes from before the song's
+// first row: the position is then -37, a huge number read unsigned.
+inline bool beforeFirstRow(uint32_t position)
+{
+    return position > 500;
+}
+
 // Restores what playerInit keeps (instrument counters, DEFAULT_PAN, channel
 // pan and glissando) to their start values, for tests and tools.
 void resetPlayerTables();

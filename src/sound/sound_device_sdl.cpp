@@ -106,7 +106,7 @@ void startMusicClock(int ticksPerSecond)
 #ifdef __EMSCRIPTEN__
         // In a browser the callback runs only while the program hands control
         // back, so the start-up's wait for the first row happens here, yielding.
-        while (playerPosition() > 500)
+        while (beforeFirstRow(playerPosition()))
             yieldToBrowser(4);
 #endif
     }
