@@ -55,26 +55,8 @@ void drawPolygon(int cornerCount, const PolygonVertex* corners, uint32_t colour)
     // Clip to the target; maxY and maxX are exclusive.
     const int width = rasterState.width;
     const int height = rasterState.height;
-    if (minY < 0) {
-        if (maxY <= 0)
-            return;
-        minY = 0;
-    }
-    if (maxY > height) {
-        if (minY > height - 1)
-            return;
-        maxY = height;
-    }
-    if (minX < 0) {
-        if (maxX <= 0)
-            return;
-        minX = 0;
-    }
-    if (maxX > width) {
-        if (minX > width - 1)
-            return;
-        maxX = width;
-    }
+    if (!clipToTarget(minY, maxY, height) || !clipToTarget(minX, maxX, width))
+        return;
 
     // Every row minY .. maxY - 1 gets a left and a right entry below: the
     // walkers and the bounds convert y with the same truncation, so for a

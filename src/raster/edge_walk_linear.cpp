@@ -1,29 +1,16 @@
 // Linear edge walk: x and the active attributes as 16.16 / 8.16 integers
 // stepped once per scan line, 256/depth as a float beside them.
 
-#include "raster/edge_tables.h"
 #include "raster/edge_walkers.h"
-#include "raster/fixed_point.h"
 #include "raster/render_mode.h"
 
 void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
 {
-    const PolygonVertex* top = &a;
-    const PolygonVertex* bottom = &b;
-    EdgeRow* table = rightEdges;
-    if (!(a.y <= b.y)) {
-        top = &b;
-        bottom = &a;
-        table = leftEdges;
-    }
-
-    // Corners in 1/256 row; the edge covers rows first .. end - 1.
-    const int32_t yt = truncToInt(top->y);
-    const int32_t yb = truncToInt(bottom->y);
-    int first = yt >> 8;
-    int end = yb >> 8;
-    if (first == end)
+    EdgeRows e = orientEdge(a, b);
+    if (e.first == e.end)
         return;
+    const PolygonVertex* const top = e.top;
+    const PolygonVertex* const bottom = e.bottom;
 
     // Rows take the value at their lower boundary: pre is minus the distance,
     // in 1/256 row, from the top corner down to the next row boundary.
@@ -32,7 +19,7 @@ void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
     // whose edges are taken at the row boundary, do not expect it, and the
     // two would overlap or leave a gap.
     const float dy = bottom->y - top->y;
-    const int32_t pre = (yt & 255) - 256;
+    const int32_t pre = (e.topY & 255) - 256;
     const bool shortEdge = dy <= 255.0f;
 
     // Values and per-row steps: x in 16.16, the others attribute * 256 (8.16).
@@ -65,23 +52,17 @@ void walkEdgeLinear(const PolygonVertex& a, const PolygonVertex& b)
         z -= float(pre) * zstep / 256.0f;
     }
 
-    const int height = rasterState.height;
-    if (end > height) {
-        if (first > height - 1)
-            return;
-        end = height;
-    }
-    if (first < 0) {
-        if (end <= 0)
-            return;
+    int cut = 0;
+    if (!clipEdgeRows(e, cut))
+        return;
+    if (cut > 0) {
         for (int j = 0; j < words; ++j)
-            value[j] = wrapSub(value[j], wrapMul(first, step[j]));
-        z -= float(first) * zstep;
-        first = 0;
+            value[j] = wrapAdd(value[j], wrapMul(cut, step[j]));
+        z += float(cut) * zstep;
     }
 
-    for (int r = first; r < end; ++r) {
-        EdgeRow& row = table[r];
+    for (int r = e.first; r < e.end; ++r) {
+        EdgeRow& row = e.table[r];
         for (int j = 0; j < words; ++j) {
             row.word[j] = value[j];
             value[j] = wrapAdd(value[j], step[j]);

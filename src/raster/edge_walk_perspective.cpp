@@ -2,36 +2,21 @@
 // as attribute * 256/depth and 256/depth itself as floats, all linear in
 // screen space, so the fillers can divide back per pixel or per segment.
 
-#include "raster/edge_tables.h"
 #include "raster/edge_walkers.h"
-#include "raster/fixed_point.h"
-#include "raster/raster_state.h"
 
 void walkEdgePerspective(const PolygonVertex& a, const PolygonVertex& b)
 {
-    const PolygonVertex* top = &a;
-    const PolygonVertex* bottom = &b;
-    EdgeRow* table = rightEdges;
-    if (!(a.y <= b.y)) {
-        top = &b;
-        bottom = &a;
-        table = leftEdges;
-    }
-    if (!(top->depth > 0.0f) || !(bottom->depth > 0.0f))
-        return;
-
-    const int32_t yt = truncToInt(top->y);
-    const int32_t yb = truncToInt(bottom->y);
-    int first = yt >> 8;
-    int end = yb >> 8;
-    if (first == end)
+    EdgeRows e = orientEdge(a, b);
+    const PolygonVertex* const top = e.top;
+    const PolygonVertex* const bottom = e.bottom;
+    if (!(top->depth > 0.0f) || !(bottom->depth > 0.0f) || e.first == e.end)
         return;
 
     // f: minus the distance, in rows, from the top corner to the next row
     // boundary, taken from the float y (always applied).
     const float dy = bottom->y - top->y;
     const float k = 256.0f / dy;
-    const float f = (top->y - float(yt & ~255)) / 256.0f - 1.0f;
+    const float f = (top->y - float(e.topY & ~255)) / 256.0f - 1.0f;
 
     // x in 16.16 per row.
     const int32_t xstep = truncToInt((bottom->x - top->x) * k * 256.0f);
@@ -53,23 +38,17 @@ void walkEdgePerspective(const PolygonVertex& a, const PolygonVertex& b)
         value[j] -= f * step[j];
     }
 
-    const int height = rasterState.height;
-    if (end > height) {
-        if (first > height - 1)
-            return;
-        end = height;
-    }
-    if (first < 0) {
-        if (end <= 0)
-            return;
-        xvalue = wrapSub(xvalue, wrapMul(first, xstep));
+    int cut = 0;
+    if (!clipEdgeRows(e, cut))
+        return;
+    if (cut > 0) {
+        xvalue = wrapAdd(xvalue, wrapMul(cut, xstep));
         for (int j = 1; j <= m; ++j)
-            value[j] -= float(first) * step[j];
-        first = 0;
+            value[j] += float(cut) * step[j];
     }
 
-    for (int r = first; r < end; ++r) {
-        EdgeRow& row = table[r];
+    for (int r = e.first; r < e.end; ++r) {
+        EdgeRow& row = e.table[r];
         row.word[0] = xvalue;
         xvalue = wrapAdd(xvalue, xstep);
         for (int j = 1; j <= m; ++j) {

@@ -67,6 +67,23 @@ struct ActiveAttributes {
     int list[8] = {};
 };
 
+// Cuts the range lo .. hi - 1 (lo <= hi) to the target's 0 .. size - 1;
+// false when nothing of it is left.
+inline bool clipToTarget(int& lo, int& hi, int size)
+{
+    if (lo < 0) {
+        if (hi <= 0)
+            return false;
+        lo = 0;
+    }
+    if (hi > size) {
+        if (lo > size - 1)
+            return false;
+        hi = size;
+    }
+    return true;
+}
+
 extern RasterState rasterState;
 extern PolygonBounds polygonBounds;
 extern ActiveAttributes activeAttributes;
