@@ -1,11 +1,12 @@
 #!/bin/bash
 # Fill rates of every filler, an older rasteriser beside this one, measured in
 # one session. Prints a Markdown table: each filler's Large and Small rate for
-# both and the ratio new / old (the median of the rounds' ratios, old and new
-# of a round having run one right after the other). In a round each side runs
-# a benchmark REPEAT times and counts its fastest run: other work on a shared
-# machine only ever slows a run down, so the fastest is the one it touched
-# least. Rates are the medians of those fastest runs over the rounds.
+# both and the ratio new / old. Other work on a shared machine only ever slows
+# a run down, often for longer than one program runs (a quarter of the
+# programs, on some days, ran 1.3 to 2 times slower throughout), so each side
+# counts its fastest run over all its rounds and repetitions: the run the
+# machine touched least. Old and new alternate benchmark by benchmark, so both
+# sides meet the same stretches of load.
 #
 #   scripts/bench_raster_compare.sh BASE [ROUNDS]
 #
@@ -70,19 +71,23 @@ for path in glob.glob(f"{out}/*-*.json"):
             runs[name][rnd][side] = (b["cpu_time"], b["pixels"])
 
 rows = {}
+slowed = {"old": 0, "new": 0}
+total = 0
 order = open(f"{out}/names.txt").read().split()
 for name in sorted(runs, key=order.index):
     rounds = runs[name]
     size, filler = name.split("/")
     pairs = [r for r in rounds.values() if "old" in r and "new" in r]
-    o = statistics.median(r["old"][0] for r in pairs)
-    n = statistics.median(r["new"][0] for r in pairs)
-    ratio = statistics.median(r["old"][0] / r["new"][0] for r in pairs)
+    o = min(r["old"][0] for r in pairs)
+    n = min(r["new"][0] for r in pairs)
+    for side, fastest in (("old", o), ("new", n)):
+        slowed[side] += sum(r[side][0] > 1.15 * fastest for r in pairs)
+    total += len(pairs)
+    ratio = o / n
     pixels = pairs[0]["old"][1]
     rows.setdefault(filler, {})[size] = (pixels / o * 1e3, pixels / n * 1e3, ratio)  # Mpixels/s
 
-print(f"Fill rate in Mpixels/s (median over {len(pairs)} rounds of each round's fastest CPU time), old = {base}, new = {head};")
-print("new/old is the median of the rounds' ratios.\n")
+print(f"Fill rate in Mpixels/s (fastest CPU time over {len(pairs)} rounds), old = {base}, new = {head}.\n")
 print("| filler | Large old | Large new | Large new/old | Small old | Small new | Small new/old |")
 print("|---|---:|---:|---:|---:|---:|---:|")
 worst = 9.9
@@ -92,4 +97,5 @@ for filler, r in rows.items():
     worst = min(worst, lr, sr)
     print(f"| {filler} | {lo:.0f} | {ln:.0f} | {lr:.3f} | {so:.0f} | {sn:.0f} | {sr:.3f} |")
 print(f"\nLowest ratio: {worst:.3f}")
+print(f"Rounds in which a side ran over 15 % slower than its fastest: old {slowed['old']}, new {slowed['new']} of {total} each.")
 EOF
