@@ -56,7 +56,7 @@ for round in $(seq "$ROUNDS"); do
 done
 
 python3 - "$OUT" "$BASE" "$(git rev-parse --short HEAD)" <<'EOF'
-import glob, json, re, statistics, sys
+import glob, json, re, sys
 out, base, head = sys.argv[1:4]
 
 runs = {}  # name -> round -> side -> (fastest cpu time, pixels)
