@@ -9,7 +9,7 @@
 import assert from "node:assert/strict";
 import {
     TICKS_PER_SECOND, checkPictureAt, checkScaledScreenshot, clickToStart, expectClosing,
-    holdKey, holdLeftButton, openPage, positionTable, readState, runCases,
+    holdKey, holdLeftButton, openPage, positionTable, readState, runCases, waitForPosition,
 } from "./harness.mjs";
 
 // --- the cases ----------------------------------------------------------------
