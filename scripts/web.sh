@@ -1,6 +1,8 @@
 #!/bin/bash
 # Builds the show for web browsers into build-web/page/ (index.html,
-# ceremony.js, ceremony.wasm: static files any web server can serve).
+# ceremony.js, ceremony.wasm, the service worker, manifest, icons and pictures:
+# static files any web server can serve), with .gz and .br copies beside the
+# compressible ones for servers that serve precompressed files.
 #
 #   scripts/web.sh                 install what is missing, build the page
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
@@ -37,7 +39,7 @@ as_root() {
 }
 
 # Debian packages.
-packages=(emscripten chromium dpkg-dev python3)
+packages=(emscripten brotli chromium dpkg-dev python3)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -58,9 +60,11 @@ if [ "$pinned" != "$installed" ]; then
     (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The host's asset converter (the data is converted on the build machine).
-SETUP_TARGETS=assetconv scripts/setup.sh
+# The host's asset converter (the data is converted on the build machine) and
+# frame renderer (the page's poster and link preview picture).
+SETUP_TARGETS="assetconv framerender" scripts/setup.sh
 ASSETCONV=$ROOT/build/tools/assetconv/assetconv
+FRAMERENDER=$ROOT/build/tools/framerender/framerender
 
 # Debian's emscripten with a newer node: its optimising link needs node to find
 # Debian's acorn, and programs run under node at configure time need node's own
@@ -99,10 +103,18 @@ fi
 
 # The program, built from the same sources.
 emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
-    -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
+    -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_HOST_FRAMERENDER="$FRAMERENDER" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
 cmake --build "$OUT/show" -j"$(nproc)" --target web_page
+
+# Precompressed copies beside every compressible file (the pictures are
+# compressed already), remade when the file is newer (both tools give the
+# copy the file's own time).
+while IFS= read -r -d '' file; do
+    if [ ! -f "$file.gz" ] || [ "$file" -nt "$file.gz" ]; then gzip -9 -n -k -f "$file"; fi
+    if [ ! -f "$file.br" ] || [ "$file" -nt "$file.br" ]; then brotli -q 11 -f -o "$file.br" "$file"; fi
+done < <(find "$OUT/page" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \) -print0)
 echo "The page: $OUT/page/"
 
 if [ $serve = 1 ]; then

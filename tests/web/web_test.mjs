@@ -66,7 +66,11 @@ const cases = {
         const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
         for (const [toggle, expected] of [["f", true], ["f", false], ["button", true], ["button", false]]) {
             if (toggle === "f") await page.keyboard.press("f");
-            else await page.click("#fullscreen");
+            else {
+                await page.mouse.move(10, 10);  // a moving mouse shows the controls
+                await page.mouse.move(40, 40, { steps: 3 });
+                await page.click("#fullscreen");
+            }
             await page.waitForTimeout(300);
             assert.equal(await fullScreen(), expected, `full screen after ${toggle}`);
         }
