@@ -2,7 +2,9 @@
 # The web page's pictures of the show, rendered by the show's own frame
 # renderer (tools/framerender) and put together with ffmpeg:
 #   poster.jpg  640 x 480   the start screen's poster: the frame at POSTER_AT
-#                           seconds into the song, as the screen presents it
+#                           seconds into the song, its pixels doubled (without
+#                           the screen's dark odd lines, which a scaled
+#                           picture turns into stripes)
 #   share.jpg   1200 x 630  the link preview (Open Graph, Twitter card): the
 #                           same frame beside the show's name, the length and
 #                           the word that it has sound
@@ -25,10 +27,9 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$framerender" -t "$POSTER_AT" --presented -o "$work/presented.png" >/dev/null
 "$framerender" -t "$POSTER_AT" -o "$work/frame.png" >/dev/null
 
-ffmpeg -loglevel error -y -i "$work/presented.png" -q:v 3 "$out/poster.jpg"
+ffmpeg -loglevel error -y -i "$work/frame.png" -vf scale=640:480:flags=neighbor -q:v 3 "$out/poster.jpg"
 
 # The frame (320 x 240, its pixels tripled, then smoothed to 840 x 630) at the
 # right of a black card, the name and two lines at the left.

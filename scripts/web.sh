@@ -7,6 +7,9 @@
 #   scripts/web.sh                 install what is missing, build the page
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
 #
+# SHOW_WEB_URL=https://host/path/ gives the page the address it will be served
+# from: its link preview tags then name absolute addresses (kept for later builds).
+#
 # What it needs and installs when missing: Debian's emscripten (its SDL 1.2 is
 # built in), chromium, npm and the tests' Playwright (tests/web, npm ci from its
 # lockfile) for the browser tests, and libjpeg-turbo's Debian source package,
@@ -105,15 +108,20 @@ fi
 emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
     -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_HOST_FRAMERENDER="$FRAMERENDER" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
+    ${SHOW_WEB_URL:+-DSHOW_WEB_URL="$SHOW_WEB_URL"} \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
 cmake --build "$OUT/show" -j"$(nproc)" --target web_page
 
 # Precompressed copies beside every compressible file (the pictures are
-# compressed already), remade when the file is newer (both tools give the
-# copy the file's own time).
+# compressed already), remade when the file is newer; each written whole
+# before it takes its name, so an interrupted build leaves none half made.
 while IFS= read -r -d '' file; do
-    if [ ! -f "$file.gz" ] || [ "$file" -nt "$file.gz" ]; then gzip -9 -n -k -f "$file"; fi
-    if [ ! -f "$file.br" ] || [ "$file" -nt "$file.br" ]; then brotli -q 11 -f -o "$file.br" "$file"; fi
+    if [ ! -f "$file.gz" ] || [ "$file" -nt "$file.gz" ]; then
+        gzip -9 -n -c "$file" >"$file.gz.part" && mv -f "$file.gz.part" "$file.gz"
+    fi
+    if [ ! -f "$file.br" ] || [ "$file" -nt "$file.br" ]; then
+        brotli -q 11 -n -c "$file" >"$file.br.part" && mv -f "$file.br.part" "$file.br"
+    fi
 done < <(find "$OUT/page" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \) -print0)
 echo "The page: $OUT/page/"
 

@@ -9,12 +9,13 @@
 // Cases: touch, keys, screens, head, files, offline.
 
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
 import {
-    expectClosing, holdKey, options, pictureDistances, readState, referenceFrames, runCases, servePage,
+    expectClosing, holdKey, options, pictureDistances, readState, runCases, servePage,
 } from "./harness.mjs";
 
 const DESKTOP = { name: "desktop", viewport: { width: 1280, height: 720 } };
@@ -96,6 +97,20 @@ function fakeWakeLock() {
     Object.defineProperty(Document.prototype, "hidden", { get: () => hidden, configurable: true });
     window.setPageHidden = value => { hidden = value; document.dispatchEvent(new Event("visibilitychange")); };
 }
+// The frame renderer's pictures (320 x 240, without the screen's dark lines) at these song times.
+function plainFrames(times) {
+    const folder = mkdtempSync(join(tmpdir(), "ceremony-page-"));
+    try {
+        return times.map((t, i) => {
+            const file = join(folder, `frame_${i}.png`);
+            execFileSync(options.framerender, ["-t", String(t), "-o", file], { stdio: "ignore" });
+            return readFileSync(file).toString("base64");
+        });
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 const wakeLog = page => page.evaluate(() => window.wakeLockLog.map(entry => entry.join(" ")));
 
 // The controls during the show: shown, big enough, inside the window and,
@@ -227,7 +242,7 @@ const cases = {
     async screens(browser, url) {
         const folder = join(tmpdir(), "ceremony-page-screens");
         mkdirSync(folder, { recursive: true });
-        const [poster, elsewhere] = referenceFrames([POSTER_AT, POSTER_AT + 60]);
+        const [poster, elsewhere] = plainFrames([POSTER_AT, POSTER_AT + 60]);
         for (const device of [DESKTOP, PORTRAIT, LANDSCAPE]) {
             const { context, page } = await openOn(browser, device, url);
             await startScreen(page);
@@ -254,7 +269,7 @@ const cases = {
                       `${device.name}: the poster is large (${boxes["#poster"].width} x ${boxes["#poster"].height})`);
             const [distance, far] = await pictureDistances(page, await page.locator("#poster").screenshot(), [poster, elsewhere]);
             console.log(`${device.name}: poster ${distance.toFixed(2)} from the frame at ${POSTER_AT} s, ${far.toFixed(2)} from another`);
-            assert.ok(distance < 6 && distance * 3 < far, `${device.name}: the poster shows the show's frame`);
+            assert.ok(distance < 4 && distance * 4 < far, `${device.name}: the poster shows the show's frame`);
 
             // The controls during the show, where a finger or the mouse makes them show.
             await page.click("#play");

@@ -103,7 +103,8 @@ const cases = {
             await page.waitForSelector("#message:not([hidden])", { timeout: 15000 });
             return page.locator("#message-text").innerText();
         };
-        const context = await browser.newContext();
+        // (no service worker: its cache would hide the missing files)
+        const context = await browser.newContext({ serviceWorkers: "block" });
         // No WebAssembly.
         let page = await context.newPage();
         await page.addInitScript(() => { delete window.WebAssembly; });
