@@ -276,7 +276,10 @@ const cases = {
             await playing(page);
             const picture = centre(await page.locator("#canvas").boundingBox());
             if (device.hasTouch) await page.touchscreen.tap(...picture);
-            else { await page.mouse.move(picture[0] - 40, picture[1]); await page.mouse.move(...picture, { steps: 4 }); }
+            else {  // (and kept there while the mouse is on them)
+                await page.mouse.move(...picture);
+                await page.mouse.move(...centre(await page.locator("#fullscreen").boundingBox()), { steps: 4 });
+            }
             await checkControls(page, device);
             await page.screenshot({ path: file.replace("start-", "controls-") });
             assert.equal((await readState(page)).state, "playing");
