@@ -61,7 +61,8 @@ async function holdTouch(page, x, y, milliseconds) {
 
 // Headless chromium holds no real screen lock: the page's requests and
 // releases are logged by a stand-in, which can also let go of a lock as the
-// browser does when the page is hidden.
+// browser does when the page is hidden. Locks of the screen's orientation are
+// logged too.
 function fakeWakeLock() {
     const log = window.wakeLockLog = [];
     const locks = [];
@@ -96,6 +97,10 @@ function fakeWakeLock() {
     Object.defineProperty(Document.prototype, "visibilityState", { get: () => (hidden ? "hidden" : "visible"), configurable: true });
     Object.defineProperty(Document.prototype, "hidden", { get: () => hidden, configurable: true });
     window.setPageHidden = value => { hidden = value; document.dispatchEvent(new Event("visibilitychange")); };
+    // And the screen's orientation, locked and unlocked.
+    const orientations = window.orientationLog = [];
+    screen.orientation.lock = type => { orientations.push("lock " + type); return Promise.resolve(); };
+    screen.orientation.unlock = () => { orientations.push("unlock"); };
 }
 // The frame renderer's pictures (320 x 240, without the screen's dark lines) at these song times.
 function plainFrames(times) {
@@ -169,8 +174,26 @@ const cases = {
 
             await page.touchscreen.tap(...picture);
             await checkControls(page, device);
+            // A control is tapped while the controls show (a tap on the picture shows them).
+            const tapControl = async id => {
+                if (!await shown()) await page.touchscreen.tap(...picture);
+                await page.touchscreen.tap(...centre(await page.locator(id).boundingBox()));
+            };
+            // Full screen and back, the button saying which; landscape asked for.
+            for (const [on, label] of [[true, "Exit full screen"], [false, "Full screen"]]) {
+                await tapControl("#fullscreen");
+                await page.waitForFunction(on => (document.fullscreenElement !== null) === on, on, { timeout: 5000 });
+                // (the browser tells the page in its next frame)
+                await page.waitForFunction(label => document.getElementById("fullscreen").getAttribute("aria-label") === label,
+                                           label, { timeout: 5000 }).catch(() => {});
+                assert.equal(await page.locator("#fullscreen").getAttribute("aria-label"), label, `${device.name}: the button's name`);
+            }
+            assert.deepEqual(await page.evaluate(() => window.orientationLog), ["lock landscape", "unlock"],
+                             `${device.name}: full screen in landscape`);
+            assert.equal((await readState(page)).state, "playing", `${device.name}: full screen does not end the show`);
+
             page.consoleLines.length = 0;
-            await page.touchscreen.tap(...centre(await page.locator("#stop").boundingBox()));
+            await tapControl("#stop");
             await expectClosing(page);
             await page.waitForFunction(() => window.wakeLockLog.length === 3, null, { timeout: 5000 });
             // (the first lock was let go of by the browser while the page was hidden)
