@@ -1,10 +1,12 @@
 # The show for web browsers, from the same sources: emscripten's compilers
 # (configured through emcmake by scripts/web.sh), its built-in SDL 1.2, and a
 # libjpeg built with emcc. It makes the folder SHOW_WEB_PAGE_DIR: index.html,
-# ceremony.js and ceremony.wasm, static files for any web server.
+# ceremony.js and ceremony.wasm, the service worker, manifest, icons and
+# pictures: static files for any web server.
 #
 # Only the program is built here: the tools, tests and benchmarks run on the
-# build machine, whose asset converter (SHOW_HOST_ASSETCONV) converts the data.
+# build machine, whose asset converter (SHOW_HOST_ASSETCONV) converts the data
+# and whose frame renderer (SHOW_HOST_FRAMERENDER) draws the page's pictures.
 
 set(SHOW_HOST_ASSETCONV "" CACHE FILEPATH "The asset converter built for the build machine")
 set(SHOW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files go")
