@@ -1,10 +1,12 @@
 # The show for web browsers, from the same sources: emscripten's compilers
 # (configured through emcmake by scripts/web.sh), its built-in SDL 1.2, and a
 # libjpeg built with emcc. It makes the folder SHOW_WEB_PAGE_DIR: index.html,
-# ceremony.js and ceremony.wasm, static files for any web server.
+# ceremony.js and ceremony.wasm, the service worker, manifest, icons and
+# pictures: static files for any web server.
 #
 # Only the program is built here: the tools, tests and benchmarks run on the
-# build machine, whose asset converter (SHOW_HOST_ASSETCONV) converts the data.
+# build machine, whose asset converter (SHOW_HOST_ASSETCONV) converts the data
+# and whose frame renderer (SHOW_HOST_FRAMERENDER) draws the page's pictures.
 
 set(SHOW_HOST_ASSETCONV "" CACHE FILEPATH "The asset converter built for the build machine")
 set(SHOW_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the page's files go")
@@ -67,10 +69,65 @@ target_link_options(ceremony PRIVATE
   -sEXPORTED_RUNTIME_METHODS=[]
   -sMINIFY_HTML=0)
 
+# The page's own files beside the program: index.html, the web app manifest,
+# the icons, the poster and the link preview's picture (rendered by the build
+# machine's framerender: the show as it is built), and the service worker that
+# keeps them all for playing offline.
+set(SHOW_HOST_FRAMERENDER "" CACHE FILEPATH "The frame renderer built for the build machine")
+set(SHOW_WEB_URL "" CACHE STRING
+    "The address the page is served from, ending in / (link previews need absolute addresses)")
+if(NOT EXISTS "${SHOW_HOST_FRAMERENDER}")
+  message(FATAL_ERROR "SHOW_HOST_FRAMERENDER must name the build machine's framerender (scripts/web.sh builds it)")
+endif()
+
+# index.html: with SHOW_WEB_URL, the preview's picture and the page's own
+# address are absolute, as link previews want them.
+set(PAGE_URL "${SHOW_WEB_URL}")
+if(SHOW_WEB_URL)
+  set(PAGE_URL_TAG "<meta property=\"og:url\" content=\"${SHOW_WEB_URL}\">")
+else()
+  set(PAGE_URL_TAG "")
+endif()
+configure_file(web/index.html "${SHOW_WEB_PAGE_DIR}/index.html" @ONLY)
+
+set(page_outputs "")
+macro(page_copy source target)
+  add_custom_command(
+    OUTPUT "${SHOW_WEB_PAGE_DIR}/${target}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${SHOW_WEB_PAGE_DIR}/${target}"
+    DEPENDS "${source}"
+    VERBATIM)
+  list(APPEND page_outputs "${target}")
+endmacro()
+page_copy("${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" manifest.webmanifest)
+foreach(size 32 48 64 128 256)
+  page_copy("${CMAKE_SOURCE_DIR}/data/icons/ceremony_${size}.png" icons/ceremony_${size}.png)
+endforeach()
+
 add_custom_command(
-  OUTPUT "${SHOW_WEB_PAGE_DIR}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/index.html" "${SHOW_WEB_PAGE_DIR}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
-  COMMENT "The page"
+  OUTPUT "${SHOW_WEB_PAGE_DIR}/poster.jpg" "${SHOW_WEB_PAGE_DIR}/share.jpg"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/page_images.sh" "${SHOW_HOST_FRAMERENDER}" "${SHOW_WEB_PAGE_DIR}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/scripts/page_images.sh" "${SHOW_HOST_FRAMERENDER}"
+  COMMENT "The page's poster and link preview picture, from framerender"
   VERBATIM)
-add_custom_target(web_page ALL DEPENDS ceremony "${SHOW_WEB_PAGE_DIR}/index.html")
+list(APPEND page_outputs poster.jpg share.jpg)
+
+# The service worker keeps what a play needs (share.jpg is for link previews only).
+set(offline_files index.html ceremony.js ceremony.wasm manifest.webmanifest poster.jpg
+    icons/ceremony_32.png icons/ceremony_48.png icons/ceremony_64.png icons/ceremony_128.png icons/ceremony_256.png)
+set(offline_paths "")
+foreach(file IN LISTS offline_files)
+  list(APPEND offline_paths "${SHOW_WEB_PAGE_DIR}/${file}")
+endforeach()
+list(REMOVE_ITEM offline_paths "${SHOW_WEB_PAGE_DIR}/ceremony.js" "${SHOW_WEB_PAGE_DIR}/ceremony.wasm")
+string(REPLACE ";" "," offline_list "${offline_files}")
+add_custom_command(
+  OUTPUT "${SHOW_WEB_PAGE_DIR}/sw.js"
+  COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${SHOW_WEB_PAGE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js
+          "-DFILES=${offline_list}" -P "${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake"
+  DEPENDS ceremony ${offline_paths} "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake"
+  COMMENT "The page's service worker"
+  VERBATIM)
+
+list(TRANSFORM page_outputs PREPEND "${SHOW_WEB_PAGE_DIR}/")
+add_custom_target(web_page ALL DEPENDS ceremony ${page_outputs} "${SHOW_WEB_PAGE_DIR}/sw.js")

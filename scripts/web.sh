@@ -1,9 +1,14 @@
 #!/bin/bash
 # Builds the show for web browsers into build-web/page/ (index.html,
-# ceremony.js, ceremony.wasm: static files any web server can serve).
+# ceremony.js, ceremony.wasm, the service worker, manifest, icons and pictures:
+# static files any web server can serve), with .gz and .br copies beside the
+# compressible ones for servers that serve precompressed files.
 #
 #   scripts/web.sh                 install what is missing, build the page
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
+#
+# SHOW_WEB_URL=https://host/path/ gives the page the address it will be served
+# from: its link preview tags then name absolute addresses (kept for later builds).
 #
 # What it needs and installs when missing: Debian's emscripten (its SDL 1.2 is
 # built in), chromium, npm and the tests' Playwright (tests/web, npm ci from its
@@ -37,7 +42,7 @@ as_root() {
 }
 
 # Debian packages.
-packages=(emscripten chromium dpkg-dev python3)
+packages=(emscripten brotli chromium dpkg-dev python3)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -58,9 +63,11 @@ if [ "$pinned" != "$installed" ]; then
     (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 fi
 
-# The host's asset converter (the data is converted on the build machine).
-SETUP_TARGETS=assetconv scripts/setup.sh
+# The host's asset converter (the data is converted on the build machine) and
+# frame renderer (the page's poster and link preview picture).
+SETUP_TARGETS="assetconv framerender" scripts/setup.sh
 ASSETCONV=$ROOT/build/tools/assetconv/assetconv
+FRAMERENDER=$ROOT/build/tools/framerender/framerender
 
 # Debian's emscripten with a newer node: its optimising link needs node to find
 # Debian's acorn, and programs run under node at configure time need node's own
@@ -99,10 +106,23 @@ fi
 
 # The program, built from the same sources.
 emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
-    -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
+    -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_HOST_FRAMERENDER="$FRAMERENDER" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
+    ${SHOW_WEB_URL:+-DSHOW_WEB_URL="$SHOW_WEB_URL"} \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
 cmake --build "$OUT/show" -j"$(nproc)" --target web_page
+
+# Precompressed copies beside every compressible file (the pictures are
+# compressed already), remade when the file is newer; each written whole
+# before it takes its name, so an interrupted build leaves none half made.
+while IFS= read -r -d '' file; do
+    if [ ! -f "$file.gz" ] || [ "$file" -nt "$file.gz" ]; then
+        gzip -9 -n -c "$file" >"$file.gz.part" && mv -f "$file.gz.part" "$file.gz"
+    fi
+    if [ ! -f "$file.br" ] || [ "$file" -nt "$file.br" ]; then
+        brotli -q 11 -n -c "$file" >"$file.br.part" && mv -f "$file.br.part" "$file.br"
+    fi
+done < <(find "$OUT/page" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \) -print0)
 echo "The page: $OUT/page/"
 
 if [ $serve = 1 ]; then

@@ -66,7 +66,11 @@ const cases = {
         const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
         for (const [toggle, expected] of [["f", true], ["f", false], ["button", true], ["button", false]]) {
             if (toggle === "f") await page.keyboard.press("f");
-            else await page.click("#fullscreen");
+            else {
+                await page.mouse.move(10, 10);  // a moving mouse shows the controls
+                await page.mouse.move(40, 40, { steps: 3 });
+                await page.click("#fullscreen");
+            }
             await page.waitForTimeout(300);
             assert.equal(await fullScreen(), expected, `full screen after ${toggle}`);
         }
@@ -99,7 +103,8 @@ const cases = {
             await page.waitForSelector("#message:not([hidden])", { timeout: 15000 });
             return page.locator("#message-text").innerText();
         };
-        const context = await browser.newContext();
+        // (no service worker: its cache would hide the missing files)
+        const context = await browser.newContext({ serviceWorkers: "block" });
         // No WebAssembly.
         let page = await context.newPage();
         await page.addInitScript(() => { delete window.WebAssembly; });
