@@ -84,19 +84,27 @@ int startVideo()
             std::snprintf(shown, sizeof shown, "DISPLAY is \"%.60s\"", x);
         else
             std::snprintf(shown, sizeof shown, "DISPLAY is not set");
-        std::snprintf(display.error, sizeof display.error,
-                      "no screen to show it on (%s; tried the video drivers x11, wayland, kmsdrm and fbcon)", shown);
+        char tried[64] = "";
+        for (const char* driver : SCREEN_DRIVERS) {
+            std::strncat(tried, tried[0] != '\0' ? ", " : "", sizeof tried - std::strlen(tried) - 1);
+            std::strncat(tried, driver, sizeof tried - std::strlen(tried) - 1);
+        }
+        std::snprintf(display.error, sizeof display.error, "no screen to show it on (%s; tried the video drivers %s)",
+                      shown, tried);
     }
     return status;
 }
 
-// The window's name in the window manager's class (WM_CLASS on X11), which a
-// desktop entry's StartupWMClass names: ceremonyw for the window, ceremony for
-// the full screen, whatever the program file is called. SDL reads it while
-// starting its video; a value the user has set is kept.
+// The window's name in the window manager's class (WM_CLASS on X11, the app
+// id on Wayland), which a desktop entry's StartupWMClass names: ceremonyw for
+// the window, ceremony for the full screen, whatever the program file is
+// called. SDL reads it while starting its video; a value the user has set is
+// kept.
 void setWindowClass(bool windowed)
 {
-    setenv("SDL_VIDEO_X11_WMCLASS", windowed ? "ceremonyw" : "ceremony", 0);
+    const char* name = windowed ? "ceremonyw" : "ceremony";
+    setenv("SDL_VIDEO_X11_WMCLASS", name, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name, 0);
 }
 
 // The title and the icon, before the video mode is set (SDL 1.2 takes the icon only then).
