@@ -1,13 +1,14 @@
-# Debian's hardening flags for the native build, so that the packaged program
-# has them: what `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags`
-# gives (the stack protector, _FORTIFY_SOURCE, format checks, RELRO and
-# immediate binding; position-independent code is the compiler's default),
-# taken from dpkg-buildflags when it is there, without its -g, -O2 and
-# -ffile-prefix-map (the build type sets those). Stack-clash protection and
-# CET's control-flow protection (-fcf-protection), which later dpkg versions
-# add on x86 and hardening-check asks for, are added when the compiler has
-# them. Everything native is built with the flags (the tests and benchmarks
-# measure the code the program runs); sanitizer and fuzz builds are not.
+# Debian's hardening flags for the program, so that the packaged program has
+# them: what `DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags` gives
+# (the stack protector, _FORTIFY_SOURCE, format checks, RELRO and immediate
+# binding; position-independent code is the compiler's default), taken from
+# dpkg-buildflags when it is there, without its -g, -O2 and -ffile-prefix-map
+# (the build type sets those). Stack-clash protection and CET's control-flow
+# protection (-fcf-protection), which later dpkg versions add on x86 and
+# hardening-check asks for, are added when the compiler has them.
+# show_harden(target...) gives them to the program and the libraries it is
+# made of, which the tests and benchmarks link too, so they measure the code
+# the program runs; sanitizer and fuzz builds leave them out.
 include(CheckCXXCompilerFlag)
 
 set(hardening_compile "")
@@ -59,6 +60,16 @@ if(HAVE_fcf_protection)
 endif()
 list(REMOVE_DUPLICATES hardening_compile)
 list(REMOVE_DUPLICATES hardening_link)
-add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${hardening_compile}>")
-add_link_options(${hardening_link})
+set(SHOW_HARDENING_COMPILE "${hardening_compile}")
+set(SHOW_HARDENING_LINK "${hardening_link}")
 message(STATUS "Hardening: ${hardening_compile} ${hardening_link}")
+
+function(show_harden)
+  foreach(target ${ARGN})
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:C,CXX>:${SHOW_HARDENING_COMPILE}>")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_link_options(${target} PRIVATE ${SHOW_HARDENING_LINK})
+    endif()
+  endforeach()
+endfunction()
