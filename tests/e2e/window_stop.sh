@@ -50,7 +50,7 @@ inner() {
     # found is gone after its activation and the E2E_BEFORE_STOP script, the
     # program's new window is looked for and taken through both again.
     local size="${E2E_WINDOW_SIZE:-640x480}"
-    for attempt in 1 2 3 4 5; do
+    for attempt in $(seq 5); do
         window=""
         for i in $(seq 200); do
             window=$(wmctrl -lpG 2>/dev/null | awk -v pid="$pid" -v w="${size%x*}" -v h="${size#*x}" \
@@ -79,7 +79,7 @@ inner() {
             { echo "$E2E_BEFORE_STOP failed:"; cat "$work/before_stop.err"; } >"$work/failure"
         fi
         xwininfo -id "$window" >/dev/null 2>&1 && break
-        echo "window $window went away; looking for the program's new window" >>"$work/replaced"
+        echo "window $window went away (attempt $attempt); looking for the program's new window" >>"$work/replaced"
     done
 
     # One xdotool call, each move to a new place inside the window.
