@@ -139,6 +139,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768x24} -noreset" "$0" --inner "$program" "$way" "$work"
 
+# Windows SDL replaced while setting up, if any.
+[ -e "$work/replaced" ] && cat "$work/replaced"
 if [ -e "$work/failure" ]; then
     echo "FAIL: $(cat "$work/failure")" >&2
     cat "$work/stderr" "$work/openbox.log" >&2
