@@ -11,7 +11,10 @@
 //  - peak memory of the program playing the whole show (SDL's dummy video and
 //    the disk audio driver, which plays the music some 40 times faster), and of
 //    the start-up probe at its first frame;
-//  - presentFrame's pixel doubling against one copy of the 640 x 480 surface.
+//  - presentFrame's pixel doubling against one copy of the 640 x 480 surface;
+//  - full screen: the scaling by a whole factor onto 1920 x 1080 and
+//    1024 x 768 surfaces, with one copy of the picture's rectangle beside it,
+//    and the whole show with the 1920 x 1080 scaling as a share of one core.
 // After the runs a summary checks the goals: every scene at 600 frames per
 // second or more, the whole show in at most 10 % of its play time, start-up
 // under 50 ms, pixel doubling within 3 x the surface copy. Times are CPU times
@@ -162,6 +165,41 @@ void surfaceCopy(benchmark::State& state)
     }
 }
 BENCHMARK(surfaceCopy);
+
+// Full screen: presentFrame's scaling by the largest whole factor onto a
+// screen-sized surface (4 at 1920 x 1080, 3 at 1024 x 768), and one plain copy
+// of the picture's rectangle, about what SDL then does to hand it on.
+void fullScreenSurface(benchmark::State& state, bool copyOnly)
+{
+    const int width = int(state.range(0)), height = int(state.range(1));
+    const ScaledPicture picture = placeScaledPicture(width, height);
+    std::vector<uint32_t> screen(size_t(width) * size_t(height), 0);
+    std::vector<uint32_t> copy(screen.size(), 0);
+    for (int i = 0; i < FRAME_PIXELS; ++i)
+        FrameBuffer[i] = uint32_t(i * 2654435761u) >> 8;
+    uint32_t* topLeft = screen.data() + size_t(picture.top) * size_t(width) + size_t(picture.left);
+    for (auto _ : state) {
+        if (copyOnly) {
+            for (int y = picture.top; y < picture.top + picture.height; ++y)
+                std::memcpy(copy.data() + size_t(y) * size_t(width) + size_t(picture.left),
+                            screen.data() + size_t(y) * size_t(width) + size_t(picture.left), size_t(picture.width) * 4);
+        } else {
+            scalePixels(FrameBuffer, reinterpret_cast<uint8_t*>(topLeft), width * 4, picture.factor);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("factor " + std::to_string(picture.factor));
+}
+void fullScreenScaling(benchmark::State& state)
+{
+    fullScreenSurface(state, false);
+}
+void fullScreenCopy(benchmark::State& state)
+{
+    fullScreenSurface(state, true);
+}
+BENCHMARK(fullScreenScaling)->Args({1920, 1080})->Args({1024, 768});
+BENCHMARK(fullScreenCopy)->Args({1920, 1080})->Args({1024, 768});
 
 // A child program run with SDL's drivers (dummy unless the environment names
 // others); its standard output and its resource use.
@@ -350,6 +388,23 @@ int main(int argc, char** argv)
         const double ratio = reporter.cpuNanos[*doubling] / reporter.cpuNanos[*copy];
         goal("pixel doubling / surface copy", ratio, "x", ratio <= 3, "<= 3");
         std::printf("  %.1f us against %.1f us\n", reporter.cpuNanos[*doubling] / 1000, reporter.cpuNanos[*copy] / 1000);
+    }
+    // Full screen at 1920 x 1080, 60 frames a second: the scaling, and the
+    // whole show with it, as shares of one core.
+    const std::string* scaling = findRun(reporter, "fullScreenScaling/1920/1080");
+    const std::string* rectangle = findRun(reporter, "fullScreenCopy/1920/1080");
+    const std::string* show = findRun(reporter, "wholeShow");
+    if (scaling && rectangle && doubling) {
+        const double scaleShare = 60 * reporter.cpuNanos[*scaling] * 1e-9;
+        std::printf("%-34s %10.2f %-10s (%.1f us a frame, %.1f x the window's doubling;\n"
+                    "  one copy of the 1280 x 960 picture %.1f us)\n",
+                    "full screen 1920x1080 scaling", 100 * scaleShare, "% of core", reporter.cpuNanos[*scaling] / 1000,
+                    reporter.cpuNanos[*scaling] / reporter.cpuNanos[*doubling], reporter.cpuNanos[*rectangle] / 1000);
+        if (show) {
+            // The offline show composes its frames and presents none of them.
+            const double whole = reporter.counters[*show]["cpu_fraction_of_play_time"] + scaleShare;
+            goal("whole show + full-screen scaling", 100 * whole, "% of core", whole <= 0.10, "<= 10 %");
+        }
     }
     return ok ? 0 : 1;
 }

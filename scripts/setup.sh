@@ -12,8 +12,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
     clang
     xmp libxmp-dev assimp-utils netpbm libjpeg-turbo-progs sox ffmpeg
-    # The Debian package and its checks (tests/package).
-    dpkg-dev desktop-file-utils appstream lintian man-db
+    # The Debian package and its checks (tests/package; hardening-check is in devscripts).
+    dpkg-dev desktop-file-utils appstream lintian man-db devscripts
 )
 
 missing=()

@@ -70,6 +70,8 @@ int quitRequested()
     return stopKeyOrButtonHeld() ? 1 : 0;
 }
 
+const Uint8* heldKeys() { return SDL_GetKeyboardState(nullptr); }  // where emscripten's SDL keeps them
+
 void closeDisplay()
 {
     SDL_Quit();

@@ -21,3 +21,16 @@ require_tools() {
     done
     [ -z "$missing" ] || skip_or_fail "$missing"
 }
+
+# require_expected_sdl program: with E2E_EXPECT_SDL set, the program must load
+# its SDL from that folder (skip_or_fail when the folder has none; fail when
+# the program loads another).
+require_expected_sdl() {
+    [ -n "${E2E_EXPECT_SDL:-}" ] || return 0
+    [ -e "$E2E_EXPECT_SDL/libSDL-1.2.so.0" ] ||
+        skip_or_fail "$E2E_EXPECT_SDL/libSDL-1.2.so.0 (Debian package libsdl1.2-compat)"
+    if ! ldd "$1" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
+        echo "FAIL: $1 does not load SDL from $E2E_EXPECT_SDL" >&2
+        exit 1
+    fi
+}

@@ -10,11 +10,17 @@
 #   WAY     the request
 #   escape  Escape held down
 #   button  the left mouse button held down over the window
+#   tap     Escape pressed and released at once (xdotool key --delay 0): a press that
+#           comes and goes between two of the show's checks
+#   click   the left mouse button pressed and released at once over the window
 #   term    SIGTERM
 #   int     SIGINT (Ctrl-C in the program's terminal)
 #   close   the window's close button: the window manager sends WM_DELETE_WINDOW
 #
 # E2E_MOVES       motion events before the request (default 300)
+# E2E_SCREEN      the virtual screen, WIDTHxHEIGHTxDEPTH (default 1024x768x24)
+# E2E_WINDOW_SIZE the size of the program's window, WIDTHxHEIGHT (default
+#                 640x480; the screen's size for the full screen)
 # E2E_BEFORE_STOP run with the window id and a work folder once the window is up
 # E2E_EXPECT_SDL  the folder the program must load its SDL from
 # E2E_REQUIRED_TOOLS  programs the E2E_BEFORE_STOP script needs (program:package ...)
@@ -37,33 +43,44 @@ inner() {
     done
     # As from a terminal: a background job of a script would start with SIGINT ignored.
     SDL_AUDIODRIVER=dummy env --default-signal=INT "$program" >"$work/stdout" 2>"$work/stderr" &
-    local pid=$! window=""
+    local pid=$! window="" attempt
     # The program's top-level window, as the window manager lists it (by
-    # process id), once it has its size.
-    for i in $(seq 200); do
-        window=$(wmctrl -lpG 2>/dev/null | awk -v pid="$pid" '$3 == pid && $6 == 640 && $7 == 480 { print $1; exit }')
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
+    # process id), once it has its size. SDL 2 (sdl12-compat) may replace the
+    # window it first made while it sets up its full screen: when the window
+    # found is gone after its activation and the E2E_BEFORE_STOP script, the
+    # program's new window is looked for and taken through both again.
+    local size="${E2E_WINDOW_SIZE:-640x480}"
+    for attempt in $(seq 5); do
+        window=""
+        for i in $(seq 200); do
+            window=$(wmctrl -lpG 2>/dev/null | awk -v pid="$pid" -v w="${size%x*}" -v h="${size#*x}" \
+                '$3 == pid && $6 == w && $7 == h { print $1; exit }')
+            [ -n "$window" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ -z "$window" ]; then
+            {
+                echo "no $size window appeared on $DISPLAY"
+                kill -0 "$pid" 2>/dev/null && echo "the program is running: $(grep State /proc/$pid/status)"
+                [ -e "$work/wm_ready" ] || echo "openbox did not finish its start-up"
+                echo "the window manager's windows:"
+                wmctrl -lpG
+                echo "windows on the screen:"
+                xwininfo -root -children | grep -v 'has no name): ()  1x1'
+            } >"$work/failure" 2>&1
+            kill -9 "$pid" "$wm" 2>/dev/null
+            wait
+            return
+        fi
+        rm -f "$work/failure"
+        xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window" 2>/dev/null
+        if [ -n "${E2E_BEFORE_STOP:-}" ] && ! "$E2E_BEFORE_STOP" "$window" "$work" 2>"$work/before_stop.err"; then
+            { echo "$E2E_BEFORE_STOP failed:"; cat "$work/before_stop.err"; } >"$work/failure"
+        fi
+        xwininfo -id "$window" >/dev/null 2>&1 && break
+        echo "window $window went away (attempt $attempt); looking for the program's new window" >>"$work/replaced"
     done
-    if [ -z "$window" ]; then
-        {
-            echo "no 640x480 window appeared on $DISPLAY"
-            kill -0 "$pid" 2>/dev/null && echo "the program is running: $(grep State /proc/$pid/status)"
-            [ -e "$work/wm_ready" ] || echo "openbox did not finish its start-up"
-            echo "the window manager's windows:"
-            wmctrl -lpG
-            echo "windows on the screen:"
-            xwininfo -root -children | grep -v 'has no name): ()  1x1'
-        } >"$work/failure" 2>&1
-        kill -9 "$pid" "$wm" 2>/dev/null
-        wait
-        return
-    fi
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    if [ -n "${E2E_BEFORE_STOP:-}" ] && ! "$E2E_BEFORE_STOP" "$window" "$work"; then
-        echo "$E2E_BEFORE_STOP failed" >"$work/failure"
-    fi
 
     # One xdotool call, each move to a new place inside the window.
     local moves=()
@@ -82,6 +99,8 @@ inner() {
     case "$way" in
     escape) xdotool keydown Escape ;;
     button) xdotool mousemove --window "$window" 320 240 mousedown 1 ;;
+    tap) xdotool key --delay 0 Escape ;;
+    click) xdotool mousemove --window "$window" 320 240 click 1 ;;
     term) kill -TERM "$pid" ;;
     int) kill -INT "$pid" ;;
     close) wmctrl -i -c "$window" ;;
@@ -115,19 +134,13 @@ program="$1" way="$2"
 . "$(dirname "$0")/skip_or_fail.sh"
 # shellcheck disable=SC2086
 require_tools xvfb-run:xvfb xdotool:xdotool openbox:openbox wmctrl:wmctrl ${E2E_REQUIRED_TOOLS:-}
-# With E2E_EXPECT_SDL set, the program must load its SDL from that folder.
-if [ -n "${E2E_EXPECT_SDL:-}" ]; then
-    [ -e "$E2E_EXPECT_SDL/libSDL-1.2.so.0" ] ||
-        skip_or_fail "$E2E_EXPECT_SDL/libSDL-1.2.so.0 (Debian package libsdl1.2-compat)"
-    if ! ldd "$program" | grep -q "$E2E_EXPECT_SDL/libSDL"; then
-        echo "FAIL: $program does not load SDL from $E2E_EXPECT_SDL" >&2
-        exit 1
-    fi
-fi
+require_expected_sdl "$program"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-xvfb-run -a -s '-screen 0 1024x768x24 -noreset' "$0" --inner "$program" "$way" "$work"
+xvfb-run -a -s "-screen 0 ${E2E_SCREEN:-1024x768x24} -noreset" "$0" --inner "$program" "$way" "$work"
 
+# Windows SDL replaced while setting up, if any.
+[ -e "$work/replaced" ] && cat "$work/replaced"
 if [ -e "$work/failure" ]; then
     echo "FAIL: $(cat "$work/failure")" >&2
     cat "$work/stderr" "$work/openbox.log" >&2

@@ -5,11 +5,15 @@
 #                               its control fields, then dpkg-deb -x into
 #                               $PACKAGE_WORK/root (the other steps read that)
 #   package_check.sh files      the file list: everything, nothing more, links,
-#                               a stripped program, the icons and texts as committed
+#                               a stripped program, the icons and texts as
+#                               committed; Installed-Size against the files
+#   package_check.sh hardening  hardening-check on the program: Debian's hardening
+#   package_check.sh reproducible  a second cpack run gives the same bytes
 #   package_check.sh run        the installed program under SDL's dummy drivers:
 #                               ceremonyw plays the whole show (music through the
 #                               disk audio driver, fast), ceremony is stopped early
-#   package_check.sh desktop    desktop-file-validate, commands and icon present
+#   package_check.sh desktop    desktop-file-validate, commands, icon and window
+#                               class; the package description uses the menu's names
 #   package_check.sh metainfo   appstreamcli validate and validate-tree
 #   package_check.sh manual     man -l without warnings, the sections it must have
 #   package_check.sh lintian    lintian: no error and no warning
@@ -80,7 +84,7 @@ files)
         "usr/share/metainfo/$APPSTREAM_ID.metainfo.xml"
         usr/share/man/man6/ceremony.6.gz
         usr/share/man/man6/ceremonyw.6.gz
-        usr/share/doc/ceremony/README.md
+        usr/share/doc/ceremony/README
         usr/share/doc/ceremony/LICENSE
         usr/share/doc/ceremony/font-licence.txt
         usr/share/doc/ceremony/copyright
@@ -107,9 +111,16 @@ files)
         [ "$(pngSize "$icon")" = "${size}x${size}" ] || failure "the ${size}x${size} icon is $(pngSize "$icon")"
         cmp -s "$icon" "$SOURCE_DIR/data/icons/ceremony_$size.png" || failure "the ${size}x${size} icon is not data/icons/ceremony_$size.png"
     done
-    for text in README.md LICENSE; do
-        cmp -s "$root/usr/share/doc/ceremony/$text" "$SOURCE_DIR/$text" || failure "share/doc/ceremony/$text is not the repository's"
-    done
+    cmp -s "$root/usr/share/doc/ceremony/LICENSE" "$SOURCE_DIR/LICENSE" || failure "share/doc/ceremony/LICENSE is not the repository's"
+    cmp -s "$root/usr/share/doc/ceremony/README" "$SOURCE_DIR/packaging/README" ||
+        failure "share/doc/ceremony/README is not the users' README (packaging/README)"
+    # Installed-Size against what the unpacked files take: their sizes in KiB,
+    # a symbolic link and a folder counting for next to nothing.
+    declared=$(dpkg-deb -f "$deb" Installed-Size)
+    actual=$(du -s -k --apparent-size "$root" | cut -f1)
+    echo "Installed-Size $declared KiB; the unpacked files $actual KiB"
+    awk -v d="$declared" -v a="$actual" 'BEGIN { exit !(d >= 0.95 * a && d <= 1.05 * a) }' ||
+        failure "Installed-Size $declared KiB is not within 5 % of the $actual KiB the files take"
     grep -q 'Bitstream Vera' "$root/usr/share/doc/ceremony/font-licence.txt" || failure "the font licence does not name Bitstream Vera"
     grep -q '^License: bitstream-vera' "$root/usr/share/doc/ceremony/copyright" || failure "the copyright file lacks the font's licence"
     zcat "$root/usr/share/doc/ceremony/changelog.gz" | head -1 | grep -q "^ceremony ($PACKAGE_VERSION) " ||
@@ -141,6 +152,7 @@ run)
     ;;
 
 desktop)
+    description=$(dpkg-deb -f "$deb" Description | tr -s ' \n' '  ')
     for entry in ceremony:Ceremony ceremonyw:'Ceremony (window)'; do
         command="${entry%%:*}" name="${entry#*:}"
         file="$root/usr/share/applications/$command.desktop"
@@ -148,8 +160,36 @@ desktop)
         grep -qx "Name=$name" "$file" || failure "$command.desktop is not named \"$name\""
         grep -qx "Exec=$command" "$file" || failure "$command.desktop does not run $command"
         grep -qx "Icon=ceremony" "$file" || failure "$command.desktop does not show the icon"
+        # The window's class, as the program sets it for each kind (the
+        # window tests check the program's side against these files).
+        grep -qx "StartupWMClass=$command" "$file" || failure "$command.desktop has no StartupWMClass=$command"
         [ -x "$root/usr/games/$command" ] || failure "$command is not in usr/games"
+        [[ "$description" == *" $name plays "* ]] || failure "the package description does not call the entry \"$name\""
     done
+    ;;
+
+hardening)
+    # Debian's checks: position independence, the stack protector, fortified
+    # functions, read-only relocations, immediate binding, control-flow protection.
+    hardening-check "$root/usr/games/ceremony" || failure "hardening-check fails for the program"
+    ;;
+
+reproducible)
+    # The same build tree packed again (later, so every time stamp cpack
+    # takes from the clock differs): the same bytes.
+    again="$work/again"
+    rm -rf "$again"
+    mkdir -p "$again"
+    if ! cpack --config "$CPACK_CONFIG" -G DEB -B "$again" >"$again/cpack.log" 2>&1; then
+        cat "$again/cpack.log"
+        failure "the second cpack run failed"
+    elif cmp "$deb" "$again/$(basename "$deb")"; then
+        echo "two package builds: the same $(stat -c %s "$deb") bytes ($(sha256sum <"$deb" | cut -c1-16)...)"
+    else
+        failure "two package builds differ"
+        diff <(dpkg-deb -c "$deb") <(dpkg-deb -c "$again/$(basename "$deb")")
+    fi
+    rm -rf "$again"
     ;;
 
 metainfo)
@@ -183,9 +223,11 @@ manual)
     # man fills and hyphenates lines, so words are looked for in the joined text.
     joined=$(tr -s ' \n' '  ' <"$text" | sed 's/‐ //g')
     for words in 'lowercase w opens a window' Escape 'left mouse button' 'Music device failure.' \
-                 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'reads no files' "ceremony $PACKAGE_VERSION"; do
+                 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy 'reads no files' "ceremony $PACKAGE_VERSION" \
+                 'largest whole factor' 'Cannot open the window display:' /usr/share/doc/ceremony/README; do
         [[ "$joined" == *"$words"* ]] || failure "the manual page does not say \"$words\""
     done
+    [ -f "$root/usr/share/doc/ceremony/README" ] || failure "the README the manual page names is not in the package"
     ;;
 
 lintian)
@@ -198,7 +240,7 @@ lintian)
     ;;
 
 *)
-    echo "usage: package_check.sh build|files|run|desktop|metainfo|manual|lintian" >&2
+    echo "usage: package_check.sh build|files|hardening|reproducible|run|desktop|metainfo|manual|lintian" >&2
     exit 2
     ;;
 esac
