@@ -12,6 +12,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
     clang
     xmp libxmp-dev assimp-utils netpbm libjpeg-turbo-progs sox ffmpeg
+    # The check that every test has a time limit reads ctest's listing.
+    jq
     # The Debian package and its checks (tests/package).
     dpkg-dev desktop-file-utils appstream lintian man-db
 )
