@@ -10,7 +10,8 @@ PACKAGES=(
     libsdl1.2-dev libsdl1.2-compat libjpeg-dev libpng-dev libfreetype-dev fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
-    clang
+    # jq: the check that every test has a time limit reads ctest's listing.
+    clang jq
     xmp libxmp-dev assimp-utils netpbm libjpeg-turbo-progs sox ffmpeg
     # The Debian package and its checks (tests/package; hardening-check is in devscripts).
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts

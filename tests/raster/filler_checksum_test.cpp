@@ -4,13 +4,13 @@
 // The checksums were recorded from the fillers as first written; any change
 // to how a filler steps, rounds, clips or writes shows up here as a
 // different checksum, so a rework of the span loops must leave them as they
-// are.
+// are. The raster sources are built without floating-point contraction
+// (src/CMakeLists.txt), so the checksums are the same on every target.
 
 #include "raster_fixture.h"
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -144,7 +144,11 @@ struct Drawn {
     int changed;  // target pixels that differ from the picture drawn over
 };
 
-// Recorded from the fillers as first written.
+// Recorded from the fillers as first written. A new table needs a reason of
+// its own, shown by other means (a change meant to alter what a filler draws,
+// checked against the exact values by interpolation_test.cpp and on the
+// pictures), not just a new run: a run records whatever the fillers do now,
+// faults included.
 const Recorded RECORDED[] = {
     {32, 0x1, 0xcaf653e59ef4cae9ull, 0x0ull},
     {32, 0x2, 0xdd97e47c190b2c95ull, 0x0ull},
@@ -280,23 +284,21 @@ TEST_F(FillerChecksums, EveryFillerDrawsTheRecordedPixelsAndDepths)
     for (int mode : WORDS8)
         actual.push_back(draw(8, mode));
 
-    std::ostringstream table;  // the actual values, ready to compare line by line
-    int mismatches = 0;
     for (const Drawn& d : actual) {
         const Recorded& a = d.checksums;
-        table << "    {" << a.bits << ", 0x" << std::hex << a.mode << ", 0x" << a.colour << "ull, 0x" << a.depth
-              << "ull}," << std::dec << "\n";
         const Recorded* r = nullptr;
         for (const Recorded& e : RECORDED)
             if (e.bits == a.bits && e.mode == a.mode)
                 r = &e;
-        if (!r || r->colour != a.colour || r->depth != a.depth) {
-            ++mismatches;
-            ADD_FAILURE() << a.bits << "-bit mode 0x" << std::hex << a.mode << ": not the recorded checksums";
+        if (!r) {
+            ADD_FAILURE() << a.bits << "-bit mode 0x" << std::hex << a.mode << ": no recorded checksums";
+            continue;
         }
+        EXPECT_TRUE(r->colour == a.colour && r->depth == a.depth)
+            << a.bits << "-bit mode 0x" << std::hex << a.mode << ": not the recorded checksums (pixels "
+            << (r->colour == a.colour ? "as recorded" : "differ") << ", depths "
+            << (r->depth == a.depth ? "as recorded" : "differ") << ")";
     }
-    if (mismatches)
-        std::printf("actual checksums:\n%s", table.str().c_str());
 
     // Every word drew over a good part of the target.
     for (const Drawn& d : actual)

@@ -98,23 +98,38 @@ TEST(Display, OpensBothKindsAt640x480AndReportsAQuitEventOnEveryCheck)
     }
 }
 
-// SDL 1.2 queues at most 128 events and drops any that come when it is full,
-// a quit event as well: the events the show does not use are taken out at
-// every check, however many there are.
+// The events in SDL's queue, counted without taking them out.
+int queuedEvents()
+{
+    SDL_Event events[256];
+    return SDL_PeepEvents(events, 256, SDL_PEEKEVENT, SDL_ALLEVENTS);
+}
+
+// SDL 1.2 keeps its events in a ring of 128 slots, one always free, and drops
+// any that come when it is full, a quit event as well: the events the show
+// does not use are taken out at every check, however many there are. Before
+// each check the queue is filled until SDL refuses an event.
 TEST(Display, EmptiesTheQueueAtEveryCheckSoAQuitEventAlwaysGetsIn)
 {
+    constexpr int QUEUE_CAPACITY = 127;
     ASSERT_EQ(openDisplay(true), 0) << displayError();
     SDL_Event other = {};
     other.type = SDL_USEREVENT;
     for (int check = 0; check < 3; ++check) {
-        for (int pushed = 0; pushed < 200 && SDL_PushEvent(&other) == 0; ++pushed) {
-        }
+        const int before = queuedEvents();
+        int pushed = 0;
+        while (pushed < 200 && SDL_PushEvent(&other) == 0)
+            ++pushed;
+        EXPECT_EQ(queuedEvents(), QUEUE_CAPACITY) << "before check " << check;
+        EXPECT_EQ(before + pushed, QUEUE_CAPACITY) << "before check " << check << ": " << before
+                                                   << " events were waiting";
         EXPECT_EQ(quitRequested(), 0);
-        EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_ALLEVENTS), 0) << "after check " << check;
+        EXPECT_EQ(queuedEvents(), 0) << "after check " << check;
     }
     SDL_Event quit = {};
     quit.type = SDL_QUIT;
     ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    EXPECT_EQ(queuedEvents(), 1);
     EXPECT_EQ(quitRequested(), 1);
     closeDisplay();
 }

@@ -129,22 +129,19 @@ TEST(ModrenderEnd, StopsWhereTheSongEnds)
 }
 
 // libxmp, told to play like ProTracker, counts the passes while it plays
-// (xmp_frame_info's loop_count) and estimates the first pass's length by a scan
-// of its own (total_time). At its default 125 beats per minute a tick lasts
-// 20 ms; ours last 1000 samples: the tick counts must agree. libxmp's scan comes
-// out one row (6 ticks) short where a pass ends in the middle of an order
-// reached by the ordinary row advance (the jump module); its player does not.
+// (xmp_frame_info's loop_count). At its default 125 beats per minute a tick
+// lasts 20 ms; ours last 1000 samples: the tick at which each pass ends must
+// agree. (Its separate estimate of a pass's length, total_time, is a scan of
+// its own that is not what it plays, and is not compared.)
 TEST(ModrenderEnd, AgreesWithLibxmpOnWhereTheSongEnds)
 {
     TempFolder dir;
     struct Module {
         const char* name;
         ModuleBuilder module;
-        long long scanShortBy;  // ticks
     };
-    const Module modules[] = {
-        {"restart", loopToRestart(), 0}, {"jump", breakAndJumpBack(), 6}, {"loop", patternLoopAndDelay(), 0}};
-    for (const auto& [name, module, scanShortBy] : modules) {
+    const Module modules[] = {{"restart", loopToRestart()}, {"jump", breakAndJumpBack()}, {"loop", patternLoopAndDelay()}};
+    for (const auto& [name, module] : modules) {
         SCOPED_TRACE(name);
         // libxmp: the frame at which each of the first three passes is complete.
         const std::vector<uint8_t> image = module.build();
@@ -153,8 +150,6 @@ TEST(ModrenderEnd, AgreesWithLibxmpOnWhereTheSongEnds)
         ASSERT_EQ(xmp_start_player(ctx, 44100, XMP_FORMAT_MONO), 0);
         xmp_set_player(ctx, XMP_PLAYER_MODE, XMP_MODE_PROTRACKER);
         xmp_frame_info fi;
-        xmp_get_frame_info(ctx, &fi);
-        const long long totalMs = fi.total_time;
         std::vector<long long> passEnds;
         for (long long frame = 0; frame < 100000 && passEnds.size() < 3; ++frame) {
             xmp_play_frame(ctx);
@@ -167,7 +162,6 @@ TEST(ModrenderEnd, AgreesWithLibxmpOnWhereTheSongEnds)
         xmp_release_module(ctx);
         xmp_free_context(ctx);
         ASSERT_EQ(passEnds.size(), 3u);
-        EXPECT_EQ(totalMs, (passEnds[0] - scanShortBy) * 20);
 
         const std::string file = dir / (std::string(name) + ".mod");
         writeModule(module, file);
@@ -232,15 +226,20 @@ TEST(ModrenderFailures, SayWhatIsWrongAndLeaveNothing)
 // An output that is not a file (a pipe here; /dev/null or a terminal alike) is
 // written straight through: renaming a finished file over it would replace
 // the device. The stream's header carries the largest sizes, as it cannot be
-// revisited.
+// revisited. The reader and the writer are bounded in time: a modrender that
+// fails before it opens the pipe would leave the reader waiting for a writer
+// for ever (and a reader gone, the writer waiting for a reader).
 TEST(ModrenderOutput, WritesStraightIntoAPipeAndLeavesItThere)
 {
     TempFolder dir;
     const std::string good = std::string(SHOW_SOURCE_DIR) + "/data/music/ceremony.mod";
     const std::string pipe = dir / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    CommandResult r = runCommand("cat '" + pipe + "' > '" + (dir / "read.wav") + "' & '" + MODRENDER + "' -t 1 -o '" +
-                                     pipe + "' '" + good + "'; status=$?; wait; exit $status",
+    CommandResult r = runCommand("(timeout 60 cat '" + pipe + "' > '" + (dir / "read.wav") + "' & reader=$!; " +
+                                     "timeout 60 '" + MODRENDER + "' -t 1 -o '" + pipe + "' '" + good +
+                                     "'; status=$?; wait $reader; read=$?; "
+                                     "[ $read = 0 ] || echo \"the reader ended with status $read\"; "
+                                     "[ $status = 0 ] && [ $read = 0 ])",
                                  true);
     EXPECT_EQ(r.status, 0) << r.output;
     struct stat s;

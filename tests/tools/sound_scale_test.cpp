@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture_test_support.h"
+#include "song_walk.h"
 #include "wav_reading.h"
 
 namespace {
@@ -42,8 +43,15 @@ TEST(SoundScale, ModrenderSixteenBitIsTheShowsBytesWithFinerBitsOverTheWholeSong
     ASSERT_TRUE(eight.valid && sixteen.valid);
     EXPECT_EQ(eight.bits, 8);
     EXPECT_EQ(sixteen.bits, 16);
-    // The whole song, to its freeze.
-    ASSERT_EQ(eight.samples.size(), 9846784u);
+    // The whole song, to its freeze: a tick is 1000 samples at 44100 Hz, and
+    // modrender mixes whole buffers of 2048 samples, the one that plays the
+    // freeze's tick (its first sample) being the last.
+    const song_walk::Walk walk = song_walk::walkModule(song_walk::loadBuiltin());
+    ASSERT_TRUE(walk.frozen);
+    constexpr long long TICK_SAMPLES = 1000, BUFFER_SAMPLES = 2048;
+    const long long freezeSample = walk.lengthTicks * TICK_SAMPLES;
+    const long long wholeSong = (freezeSample / BUFFER_SAMPLES + 1) * BUFFER_SAMPLES;
+    ASSERT_EQ(eight.samples.size(), size_t(wholeSong)) << "the freeze's tick is " << walk.lengthTicks;
     ASSERT_EQ(sixteen.samples.size(), 2 * eight.samples.size());
     size_t wrong = 0;
     const std::string where = mismatches(eight, sixteen, wrong);

@@ -33,6 +33,39 @@ void check(bool ok, const std::string& what)
         problems.push_back(calls.back() + ": " + what);
 }
 
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string all;
+    for (const std::string& n : names)
+        all += (all.empty() ? "" : " ") + n;
+    return all;
+}
+
+// The end of a death test's child: each problem on standard error (where the
+// failing test shows it), and exit status 0 only when there was none.
+[[noreturn]] void exitWithProblems()
+{
+    for (const std::string& p : problems)
+        std::fprintf(stderr, "%s\n", p.c_str());
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+// What a run of the show left: its status, the closing line, the platform
+// calls in order and the frames presented.
+void checkRun(int status, bool failureExpected, const std::string& out, const std::string& expectedOut,
+              const std::vector<std::string>& order, int frames)
+{
+    if ((status != 0) != failureExpected)
+        problems.push_back("exit status " + std::to_string(status));
+    if (out != expectedOut)
+        problems.push_back("standard output was \"" + out + "\"");
+    if (calls != order)
+        problems.push_back("calls in the order \"" + joined(calls) + "\", not \"" + joined(order) + "\"");
+    if (offline.framesPresented != frames)
+        problems.push_back("presented " + std::to_string(offline.framesPresented) + " frames, not " +
+                           std::to_string(frames));
+}
+
 bool moduleLoadedInPlace()
 {
     const uint8_t* first = reinterpret_cast<const uint8_t*>(loadedModule.patternStart[0]);
@@ -109,23 +142,10 @@ void runWholeStartUp(const char* programPath, bool expectWindow)
 
     const std::vector<std::string> order = {"selectSoundDevice", "openDisplay", "startMusicClock",
                                             "tickClock", "presentFrame", "stopMusic", "closeDisplay"};
-    if (calls != order) {
-        std::string got;
-        for (const std::string& c : calls)
-            got += c + " ";
-        problems.push_back("calls in the order " + got);
-    }
-    if (offline.framesPresented != 5)
-        problems.push_back("presented " + std::to_string(offline.framesPresented) + " frames, not 5");
+    checkRun(status, false, out, CLOSING_LINE, order, 5);
     if (offline.windowed != expectWindow)
         problems.push_back("wrong window kind");
-    if (status != 0)
-        problems.push_back("exit status " + std::to_string(status));
-    if (out != CLOSING_LINE)
-        problems.push_back("standard output was \"" + out + "\"");
-    for (const std::string& p : problems)
-        std::fprintf(stderr, "%s\n", p.c_str());
-    std::exit(problems.empty() ? 0 : 1);
+    exitWithProblems();
 }
 
 TEST(StartUpDeathTest, RunsInOrderAndEndsWithTheClosingLine)
@@ -159,7 +179,8 @@ void runHooked()
                                             "step 3", "startMusicClock", "step 4", "step 5", "step 6",
                                             "tickClock", "presentFrame", "framePresented", "stopMusic",
                                             "closeDisplay"};
-    std::exit(status == 0 && out == CLOSING_LINE && calls == order && offline.framesPresented == 1 ? 0 : 1);
+    checkRun(status, false, out, CLOSING_LINE, order, 1);
+    exitWithProblems();
 }
 
 TEST(StartUpDeathTest, HooksMarkEachStepAndCanEndTheShow)
@@ -197,10 +218,15 @@ void runWithoutDisplay()
     offline.onCall = [](const char* name) { calls.push_back(name); };
     char name[] = "ceremonyw";
     char* argv[] = {name, nullptr};
+    ::testing::internal::CaptureStdout();
     const int status = runShow(1, argv);
+    const std::string out = ::testing::internal::GetCapturedStdout();
     const std::vector<std::string> order = {"selectSoundDevice", "openDisplay", "stopMusic",
                                             "closeDisplay"};
-    std::exit(status != 0 && !offline.clockStarted && calls == order ? 0 : 1);
+    checkRun(status, true, out, "", order, 0);
+    if (offline.clockStarted)
+        problems.push_back("the show's clock started");
+    exitWithProblems();
 }
 
 TEST(StartUpDeathTest, FailedDisplayStopsTheMusicAndSaysSo)
