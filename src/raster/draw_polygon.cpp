@@ -86,8 +86,8 @@ void drawPolygon(int cornerCount, const PolygonVertex* corners, uint32_t colour)
     }
 
     // The hand-off stays in globals: the edge tables (edge_tables.h), 40 KB
-    // the walkers write and the fillers read, cannot travel as an argument,
-    // and the bounds and colour lie beside them so that a filler finds all of
+    // the walkers write and the fillers read, are static in any case, and
+    // the bounds and colour lie beside them, so that a filler finds all of
     // its polygon in one place and stays a plain void() in the mode table.
     const EdgeWalker walk = renderSelection.walker;
     for (int i = 0; i + 1 < cornerCount; ++i)
