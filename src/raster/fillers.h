@@ -88,11 +88,18 @@ inline constexpr FillerEdgeWords FILLER_EDGE_WORDS[] = {
     {fillBumpPerspZ8,             TWO_PAIRS_Z_WORDS},
 };
 
+// Not a constant expression: a filler missing from FILLER_EDGE_WORDS does
+// not compile.
+inline EdgeWords fillerWithoutEdgeWords()
+{
+    return {};
+}
+
 // A filler's entry of FILLER_EDGE_WORDS, at compile time.
 constexpr EdgeWords edgeWordsOf(void (*filler)())
 {
     for (const FillerEdgeWords& entry : FILLER_EDGE_WORDS)
         if (entry.filler == filler)
             return entry.words;
-    throw "a filler without edge words";
+    return fillerWithoutEdgeWords();
 }
