@@ -23,6 +23,7 @@ import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
 import { gzipSync } from "node:zlib";
+import { SCENE_LAST, SCENE_NAMES } from "./scene_table.mjs";
 
 const require = createRequire(resolve("tests/web/package.json"));
 const { chromium } = require("playwright-core");
@@ -32,9 +33,6 @@ for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^
 const pageDir = args.page || "build-web/page";
 const benchShow = args["bench-show"] || "build/bench/bench_show";
 
-// The scenes' last MusicPositions (src/shell/timeline.h) and names.
-const SCENE_LAST = [0, 199, 599, 999, 1499, 1899, 2299, 2348, 2356];
-const SCENE_NAMES = ["", "opening", "panorama", "zoom", "beach", "credits", "finale", "shake", "dissolve"];
 const sceneOf = position => SCENE_LAST.findIndex((last, i) => i > 0 && position <= last);
 
 function percentile(sorted, p) {

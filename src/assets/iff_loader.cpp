@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "assets/iff_body.h"
-#include "assets/memory_source.h"
+#include "assets/memory_blocks.h"
 
 PictureInfo pictureInfo = {0, 0, 0, 0, ""};
 

@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 
 #include "assets/jpeg_memory_source.h"
-#include "assets/memory_source.h"
+#include "assets/memory_blocks.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fx/blend.h"
-#include "shell/frame_buffers.h"
+#include "fx/frame_size.h"
 
 BandSpans BandEdges;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/frame_buffers.h"
+#include "fx/frame_size.h"
 
 namespace {
 

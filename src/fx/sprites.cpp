@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "shell/frame_buffers.h"
+#include "fx/frame_size.h"
 
 namespace {
 

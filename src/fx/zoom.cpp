@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/frame_buffers.h"
+#include "fx/frame_size.h"
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>

@@ -77,18 +77,18 @@ void drawPolygon(int cornerCount, const PolygonVertex* corners, uint32_t colour)
     if (mode & (MODE_FLAT | MODE_GOURAUD)) {
         polygonColour = colour;
         if ((mode & MODE_FLAT) && !(mode & MODE_MULTIPLY)) {
-            const int32_t shade = truncToInt(corners[0].shade) >> 8;
-            if (rasterState.bitsPerPixel == 8) {
-                polygonColour += uint32_t(shade);  // palette offset
-            } else {
-                const uint8_t* row = ShadeTable + (shade & 255) * 256;
-                const uint32_t c = polygonColour;
-                polygonColour = (c & 0xFF000000u) | (uint32_t(row[(c >> 16) & 255]) << 16) |
-                                (uint32_t(row[(c >> 8) & 255]) << 8) | row[c & 255];
-            }
+            const int32_t shade = truncToInt(corners[0].shade);  // 8.8
+            if (rasterState.bitsPerPixel == 8)
+                polygonColour += uint32_t(shade >> 8);  // palette offset
+            else
+                polygonColour = shadeWord(polygonColour, shadeRow(uint32_t(shade)));
         }
     }
 
+    // The hand-off stays in globals: the edge tables (edge_tables.h), 40 KB
+    // the walkers write and the fillers read, are static in any case, and
+    // the bounds and colour lie beside them, so that a filler finds all of
+    // its polygon in one place and stays a plain void() in the mode table.
     const EdgeWalker walk = renderSelection.walker;
     for (int i = 0; i + 1 < cornerCount; ++i)
         walk(corners[i], corners[i + 1]);

@@ -7,7 +7,8 @@
 //                the mode tests depth
 //   perspective: words 1 .. m-1 attribute * 256/depth as floats, word m
 //                256/depth as a float
-// Rows no edge of the current polygon covers keep older contents.
+// Which word holds which attribute: edge_words.h. Rows no edge of the
+// current polygon covers keep older contents.
 
 #include <bit>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The 35 fillers, each one walker (linear or perspective), the values it
-// carries with their edge words, and one pixel operation. Edge words: w0 is
-// x; the words after it are listed in the order the values take.
+// carries, each from its edge word (the filler's EdgeWords, fillers.h), and
+// one pixel operation.
 
 #include "raster/fillers.h"
 
@@ -12,15 +12,12 @@
 using Pixel32 = uint32_t;
 using Pixel8 = uint8_t;
 
-// Where a pixel loop lands in the 64-byte lines of code decides its speed on
-// some processors: on the AMD EPYC the project is measured on, the same loop
-// instructions ran up to a quarter slower at one place than at another
-// (docs/performance.md). This file is built with every function starting a
-// line and every loop starting a half line, so each filler's loop lands where
-// its own code puts it, in every program that links it. HALF_LINE_LATER starts
+// This file is built with every function starting a 64-byte line of code and
+// every loop a half line (src/CMakeLists.txt says why). HALF_LINE_LATER starts
 // a filler half a line later, which moves its loop to the other half of its
-// line: the fillers marked with it were measured faster that way. The 32 bytes
-// of padding lie before the entry point and are never executed.
+// line: the fillers marked with it were measured faster that way
+// (docs/performance.md). The 32 bytes of padding lie before the entry point
+// and are never executed.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define HALF_LINE_LATER __attribute__((patchable_function_entry(32, 32)))
 #else
@@ -36,101 +33,123 @@ void fillFlat32()
 
 HALF_LINE_LATER void fillGouraud32()
 {
-    fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, NoDepth{}, Shade88{1});
+    constexpr EdgeWords W = edgeWordsOf(fillGouraud32);
+    fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, NoDepth{}, Shade88{W.shade});
 }
 
 // 0x008 reads pair 2, which the edge tables hold in the same words.
 void fillTexture32()
 {
-    fillLinear<Pixel32>(TexturePixel<Pixel32>{}, NoDepth{}, Coordinate88{1}, Coordinate88{2});
+    constexpr EdgeWords W = edgeWordsOf(fillTexture32);
+    fillLinear<Pixel32>(TexturePixel<Pixel32>{}, NoDepth{}, Coordinate88{W.u}, Coordinate88{W.v});
 }
 
 void fillTextureShaded32()
 {
-    fillLinear<Pixel32>(TextureShadedPixel<Pixel32>{}, NoDepth{}, Coordinate88{1}, Coordinate88{2}, Shade88{3});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureShaded32);
+    fillLinear<Pixel32>(TextureShadedPixel<Pixel32>{}, NoDepth{}, Coordinate88{W.u}, Coordinate88{W.v},
+                        Shade88{W.shade});
 }
 
 void fillTextureMultiply32()
 {
-    fillLinear<Pixel32>(TextureMultiplyPixel{}, NoDepth{}, Coordinate88{1}, Coordinate88{2});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureMultiply32);
+    fillLinear<Pixel32>(TextureMultiplyPixel{}, NoDepth{}, Coordinate88{W.u}, Coordinate88{W.v});
 }
 
 void fillTwoTextures32()
 {
-    fillLinear<Pixel32>(TwoTexturesPixel<Pixel32, PackedPair2>{}, NoDepth{}, PackedCoordinates88{1, 3},
-                        PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTextures32);
+    fillLinear<Pixel32>(TwoTexturesPixel<Pixel32, PackedPair2>{}, NoDepth{}, PackedCoordinates88{W.u, W.envU},
+                        PackedCoordinates88{W.v, W.envV});
 }
 
 void fillBump32()
 {
-    fillLinear<Pixel32>(BumpPixel<Pixel32, PackedPair2>{linearBumpOffsets(1, 2)}, NoDepth{},
-                        PackedCoordinates88{1, 3}, PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillBump32);
+    fillLinear<Pixel32>(BumpPixel<Pixel32, PackedPair2>{linearBumpOffsets(W.u, W.v)}, NoDepth{},
+                        PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 void fillFlatZ32()
 {
-    fillLinear<Pixel32>(FlatPixel<Pixel32>{}, DepthExact{1});
+    constexpr EdgeWords W = edgeWordsOf(fillFlatZ32);
+    fillLinear<Pixel32>(FlatPixel<Pixel32>{}, DepthExact{W.depth});
 }
 
 void fillFlatMultiplyZ32()
 {
-    fillLinear<Pixel32>(FlatMultiplyPixel{}, DepthExact{1});
+    constexpr EdgeWords W = edgeWordsOf(fillFlatMultiplyZ32);
+    fillLinear<Pixel32>(FlatMultiplyPixel{}, DepthExact{W.depth});
 }
 
 HALF_LINE_LATER void fillGouraudZ32()
 {
-    fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, DepthCount{2}, Shade88{1});
+    constexpr EdgeWords W = edgeWordsOf(fillGouraudZ32);
+    fillLinear<Pixel32>(GouraudPixel<Pixel32>{}, DepthCount{W.depth}, Shade88{W.shade});
 }
 
 void fillTextureZ32()
 {
-    fillLinear<Pixel32>(TexturePixel<Pixel32, At816>{}, DepthCount{3}, Coordinate816Moved{1},
-                        Coordinate816Moved{2});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureZ32);
+    fillLinear<Pixel32>(TexturePixel<Pixel32, At816>{}, DepthCount{W.depth}, Coordinate816Moved{W.u},
+                        Coordinate816Moved{W.v});
 }
 
 void fillTwoTexturesZ32()
 {
-    fillLinear<Pixel32>(TwoTexturesPixel<Pixel32, PackedPair2>{}, DepthCount{5}, PackedCoordinates88{1, 3},
-                        PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTexturesZ32);
+    fillLinear<Pixel32>(TwoTexturesPixel<Pixel32, PackedPair2>{}, DepthCount{W.depth},
+                        PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 void fillBumpZ32()
 {
-    fillLinear<Pixel32>(BumpPixel<Pixel32, PackedPair2>{linearBumpOffsets(1, 2)}, DepthCount{5},
-                        PackedCoordinates88{1, 3}, PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillBumpZ32);
+    fillLinear<Pixel32>(BumpPixel<Pixel32, PackedPair2>{linearBumpOffsets(W.u, W.v)}, DepthCount{W.depth},
+                        PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 // texture1 is a picture of the target's size and layout.
 void fillScreenMapZ32()
 {
-    fillLinear<Pixel32>(ScreenMapPixel{}, DepthExact{1});
+    constexpr EdgeWords W = edgeWordsOf(fillScreenMapZ32);
+    fillLinear<Pixel32>(ScreenMapPixel{}, DepthExact{W.depth});
 }
 
-// The first segment's start values are divided by the moved 256/depth.
 void fillTexturePerspZ32()
 {
-    fillPerspective<Pixel32, true, Divided, Divided>(TexturePixel<Pixel32>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTexturePerspZ32);
+    fillPerspective<Pixel32, StartRule::Moved>(TexturePixel<Pixel32>{}, W.depth, Divided{W.u}, Divided{W.v});
 }
 
 HALF_LINE_LATER void fillTextureShadedPerspZ32()
 {
-    fillPerspective<Pixel32, false, Divided, Divided, DividedShade>(TextureShadedPixel<Pixel32>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureShadedPerspZ32);
+    fillPerspective<Pixel32, StartRule::Boundary>(TextureShadedPixel<Pixel32>{},
+                                                  W.depth, Divided{W.u}, Divided{W.v}, DividedShade{W.shade});
 }
 
 void fillTextureMultiplyPerspZ32()
 {
-    fillPerspective<Pixel32, false, Divided, Divided>(TextureMultiplyPixel{});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureMultiplyPerspZ32);
+    fillPerspective<Pixel32, StartRule::Boundary>(TextureMultiplyPixel{}, W.depth, Divided{W.u}, Divided{W.v});
 }
 
 void fillTwoTexturesPerspZ32()
 {
-    fillPerspective<Pixel32, false, Divided, Divided, Divided, Divided>(TwoTexturesPixel<Pixel32, SeparatePair2>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTexturesPerspZ32);
+    fillPerspective<Pixel32, StartRule::Boundary>(
+        TwoTexturesPixel<Pixel32, SeparatePair2>{},
+        W.depth, Divided{W.u}, Divided{W.v}, Divided{W.envU}, Divided{W.envV});
 }
 
 HALF_LINE_LATER void fillBumpPerspZ32()
 {
-    fillPerspective<Pixel32, false, Divided, Divided, Divided, Divided>(
-        BumpPixel<Pixel32, SeparatePair2>{perspectiveBumpOffsets(1, 2, 5)});
+    constexpr EdgeWords W = edgeWordsOf(fillBumpPerspZ32);
+    fillPerspective<Pixel32, StartRule::Boundary>(
+        BumpPixel<Pixel32, SeparatePair2>{perspectiveBumpOffsets(W.u, W.v, W.depth)},
+        W.depth, Divided{W.u}, Divided{W.v}, Divided{W.envU}, Divided{W.envV});
 }
 
 // --- 8-bit targets -----------------------------------------------------------
@@ -149,83 +168,101 @@ void fillFlat8()
 // The shade carries the colour as its integer part.
 void fillGouraud8()
 {
-    fillLinear<Pixel8>(GouraudPixel<Pixel8>{}, NoDepth{}, Shade816{1, polygonColour << 16});
+    constexpr EdgeWords W = edgeWordsOf(fillGouraud8);
+    fillLinear<Pixel8>(GouraudPixel<Pixel8>{}, NoDepth{}, Shade816{W.shade, polygonColour << 16});
 }
 
 void fillTexture8()
 {
-    fillLinear<Pixel8>(TexturePixel<Pixel8>{}, NoDepth{}, Coordinate88{1}, Coordinate88{2});
+    constexpr EdgeWords W = edgeWordsOf(fillTexture8);
+    fillLinear<Pixel8>(TexturePixel<Pixel8>{}, NoDepth{}, Coordinate88{W.u}, Coordinate88{W.v});
 }
 
 HALF_LINE_LATER void fillTextureShaded8()
 {
-    fillLinear<Pixel8>(TextureShadedPixel<Pixel8, At816, 16>{}, NoDepth{}, Coordinate816{1}, Coordinate816{2},
-                       Shade816{3});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureShaded8);
+    fillLinear<Pixel8>(TextureShadedPixel<Pixel8, At816, 16>{}, NoDepth{}, Coordinate816{W.u}, Coordinate816{W.v},
+                       Shade816{W.shade});
 }
 
 void fillTwoTextures8()
 {
-    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2>{}, NoDepth{}, PackedCoordinates88{1, 3},
-                       PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTextures8);
+    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2>{}, NoDepth{}, PackedCoordinates88{W.u, W.envU},
+                       PackedCoordinates88{W.v, W.envV});
 }
 
 void fillTwoTexturesKeyed8()
 {
-    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2, true>{}, NoDepth{}, PackedCoordinates88{1, 3},
-                       PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTexturesKeyed8);
+    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2, true>{}, NoDepth{}, PackedCoordinates88{W.u, W.envU},
+                       PackedCoordinates88{W.v, W.envV});
 }
 
 void fillBump8()
 {
-    fillLinear<Pixel8>(BumpPixel<Pixel8, PackedPair2>{linearBumpOffsets(1, 2)}, NoDepth{},
-                       PackedCoordinates88{1, 3}, PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillBump8);
+    fillLinear<Pixel8>(BumpPixel<Pixel8, PackedPair2>{linearBumpOffsets(W.u, W.v)}, NoDepth{},
+                       PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 void fillFlatZ8()
 {
-    fillLinear<Pixel8>(FlatPixel<Pixel8>{}, DepthExact{1});
+    constexpr EdgeWords W = edgeWordsOf(fillFlatZ8);
+    fillLinear<Pixel8>(FlatPixel<Pixel8>{}, DepthExact{W.depth});
 }
 
 void fillGouraudZ8()
 {
-    fillLinear<Pixel8>(GouraudPixel<Pixel8>{}, DepthCount{2}, Shade816{1, polygonColour << 16});
+    constexpr EdgeWords W = edgeWordsOf(fillGouraudZ8);
+    fillLinear<Pixel8>(GouraudPixel<Pixel8>{}, DepthCount{W.depth}, Shade816{W.shade, polygonColour << 16});
 }
 
 HALF_LINE_LATER void fillTextureZ8()
 {
-    fillLinear<Pixel8>(TexturePixel<Pixel8, At816>{}, DepthCount{3}, Coordinate816{1}, Coordinate816{2});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureZ8);
+    fillLinear<Pixel8>(TexturePixel<Pixel8, At816>{}, DepthCount{W.depth}, Coordinate816{W.u}, Coordinate816{W.v});
 }
 
 HALF_LINE_LATER void fillTwoTexturesZ8()
 {
-    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2>{}, DepthCount{5}, PackedCoordinates88{1, 3},
-                       PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTexturesZ8);
+    fillLinear<Pixel8>(TwoTexturesPixel<Pixel8, PackedPair2>{}, DepthCount{W.depth},
+                       PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 void fillBumpZ8()
 {
-    fillLinear<Pixel8>(BumpPixel<Pixel8, PackedPair2>{linearBumpOffsets(1, 2)}, DepthCount{5},
-                       PackedCoordinates88{1, 3}, PackedCoordinates88{2, 4});
+    constexpr EdgeWords W = edgeWordsOf(fillBumpZ8);
+    fillLinear<Pixel8>(BumpPixel<Pixel8, PackedPair2>{linearBumpOffsets(W.u, W.v)}, DepthCount{W.depth},
+                       PackedCoordinates88{W.u, W.envU}, PackedCoordinates88{W.v, W.envV});
 }
 
 void fillTexturePerspZ8()
 {
-    fillPerspective<Pixel8, false, Divided, Divided>(TexturePixel<Pixel8>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTexturePerspZ8);
+    fillPerspective<Pixel8, StartRule::Boundary>(TexturePixel<Pixel8>{}, W.depth, Divided{W.u}, Divided{W.v});
 }
 
 // The texel plus the shade's integer part (8.8).
 HALF_LINE_LATER void fillTextureShadedPerspZ8()
 {
-    fillPerspective<Pixel8, false, Divided, Divided, DividedShade>(TextureShadedPixel<Pixel8, At88, 8>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTextureShadedPerspZ8);
+    fillPerspective<Pixel8, StartRule::Boundary>(TextureShadedPixel<Pixel8, At88, 8>{},
+                                                 W.depth, Divided{W.u}, Divided{W.v}, DividedShade{W.shade});
 }
 
 void fillTwoTexturesPerspZ8()
 {
-    fillPerspective<Pixel8, false, Divided, Divided, Divided, Divided>(TwoTexturesPixel<Pixel8, SeparatePair2>{});
+    constexpr EdgeWords W = edgeWordsOf(fillTwoTexturesPerspZ8);
+    fillPerspective<Pixel8, StartRule::Boundary>(TwoTexturesPixel<Pixel8, SeparatePair2>{},
+                                                 W.depth, Divided{W.u}, Divided{W.v}, Divided{W.envU}, Divided{W.envV});
 }
 
 void fillBumpPerspZ8()
 {
-    fillPerspective<Pixel8, false, Divided, Divided, Divided, Divided>(
-        BumpPixel<Pixel8, SeparatePair2>{perspectiveBumpOffsets(1, 2, 5)});
+    constexpr EdgeWords W = edgeWordsOf(fillBumpPerspZ8);
+    fillPerspective<Pixel8, StartRule::Boundary>(
+        BumpPixel<Pixel8, SeparatePair2>{perspectiveBumpOffsets(W.u, W.v, W.depth)},
+        W.depth, Divided{W.u}, Divided{W.v}, Divided{W.envU}, Divided{W.envV});
 }

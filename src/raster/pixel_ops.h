@@ -56,19 +56,6 @@ inline const T* texels(const Texture* texture)
         return textureTexels8(texture);
 }
 
-// The ShadeTable row of an 8.8 shade.
-inline const uint8_t* shadeRow(uint32_t shade)
-{
-    return ShadeTable + ((shade >> 8) & 255u) * 256u;
-}
-
-// The word's R, G and B each multiplied by the row's factor; top byte kept.
-inline uint32_t shadeWord(uint32_t word, const uint8_t* row)
-{
-    return (word & 0xFF000000u) | (uint32_t(row[(word >> 16) & 255u]) << 16) |
-           (uint32_t(row[(word >> 8) & 255u]) << 8) | row[word & 255u];
-}
-
 // R, G and B of a times those of b (a byte of b selects the row); top byte 0.
 inline uint32_t multiplyRGB(uint32_t a, uint32_t b)
 {

@@ -2,26 +2,10 @@
 
 #include <cstring>
 
-#include "raster/render_mode.h"
-
 RasterState rasterState;
 PolygonBounds polygonBounds;
 ActiveAttributes activeAttributes;
 uint32_t polygonColour = 0;
-
-int setRasterSize(int width, int height, int bitsPerPixel)
-{
-    if (bitsPerPixel < 8 || width <= 0 || height <= 0 || width > RASTER_MAX_WIDTH || height > RASTER_MAX_HEIGHT)
-        return 1;
-    bool familyChanges = (bitsPerPixel > 8) != (rasterState.bitsPerPixel > 8);
-    rasterState.width = width;
-    rasterState.height = height;
-    rasterState.bitsPerPixel = bitsPerPixel;
-    // A filler of the other family would write pixels of the wrong size.
-    if (familyChanges)
-        reselectRenderMode();
-    return 0;
-}
 
 int setRasterTarget(void* pixels, float* depthBuffer)
 {

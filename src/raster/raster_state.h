@@ -1,7 +1,8 @@
 #pragma once
 // The rasteriser's state: one target, its size and pixel depth, an optional
 // depth buffer, three texture slots and the current render mode. There is one
-// rasteriser in the program, so this is plain global state.
+// rasteriser in the program, so this is plain global state. The size is set
+// through setRasterSize (render_mode.h), as it can change the filler family.
 
 #include <cstdint>
 
@@ -88,12 +89,6 @@ extern RasterState rasterState;
 extern PolygonBounds polygonBounds;
 extern ActiveAttributes activeAttributes;
 extern uint32_t polygonColour;
-
-// 1 and no change when bitsPerPixel < 8, width or height <= 0, width > 640
-// or height > 480; otherwise stores the three values and returns 0.
-// Moving between the 8-bit and 32-bit families reselects the current mode's
-// filler for the new family.
-int setRasterSize(int width, int height, int bitsPerPixel);
 
 // 1 and no change when pixels is null; otherwise stores both (a null depth
 // buffer means drawing without depth test) and returns 0.

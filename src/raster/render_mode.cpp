@@ -109,9 +109,17 @@ int setRenderMode(int mode)
     return renderSelection.result;
 }
 
-void reselectRenderMode()
+int setRasterSize(int width, int height, int bitsPerPixel)
 {
+    if (bitsPerPixel < 8 || width <= 0 || height <= 0 || width > RASTER_MAX_WIDTH || height > RASTER_MAX_HEIGHT)
+        return 1;
+    const bool familyChanges = (bitsPerPixel > 8) != (rasterState.bitsPerPixel > 8);
+    rasterState.width = width;
+    rasterState.height = height;
+    rasterState.bitsPerPixel = bitsPerPixel;
+    // A filler of the other family would write pixels of the wrong size.
     // Before the first selection nothing is selected and nothing is drawn.
-    if (renderSelection.filler)
+    if (familyChanges && renderSelection.filler)
         select(rasterState.mode);
+    return 0;
 }

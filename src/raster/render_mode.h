@@ -41,5 +41,8 @@ PolygonFiller listedFiller(int mode, bool eightBit);
 // skips the polygon.
 int setRenderMode(int mode);
 
-// Selects again for the current word, after the target's family changed.
-void reselectRenderMode();
+// 1 and no change when bitsPerPixel < 8, width or height <= 0, width > 640
+// or height > 480; otherwise stores the three values and returns 0.
+// Moving between the 8-bit and 32-bit families reselects the current mode's
+// filler for the new family.
+int setRasterSize(int width, int height, int bitsPerPixel);

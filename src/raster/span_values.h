@@ -1,17 +1,18 @@
 #pragma once
-// What a span interpolates, and how each value finds its start (at the
-// span's right boundary) and its per-pixel step leftward.
+// The values a span carries, each read from one edge word (edge_words.h):
+// how it finds its start (at the span's right boundary) and its per-pixel
+// step leftward.
 //
-// Linear values are 32-bit words stepped by integer addition; every kind
-// below gives start(R, span) and step(L, R, span) for one of them. Depth is
-// a float (256/depth, larger is nearer) stepped the same way. Perspective
-// values are divided numerators (attribute * 256/depth); their kinds say
-// how a divided value becomes the integer the pixels step through.
+// Linear values are 32-bit words stepped by integer addition; each gives
+// start(R, span) and step(L, R, span). Depth is a float (256/depth, larger
+// is nearer) stepped the same way. Perspective values are divided
+// numerators (attribute * 256/depth); each says how a divided value becomes
+// the integer the pixels step through.
 //
 // Fixed-point formats:
 //   x in the edge tables       16.16 (pixel column in the high 16 bits)
-//   coordinates, 8.8 kind      1/256 texel; texel ((v >> 8) & 255, (u >> 8) & 255)
-//   coordinates, 8.16 kind     1/65536 texel; texel ((v >> 16) & 255, (u >> 16) & 255)
+//   coordinates, 8.8           1/256 texel; texel ((v >> 8) & 255, (u >> 8) & 255)
+//   coordinates, 8.16          1/65536 texel; texel ((v >> 16) & 255, (u >> 16) & 255)
 //   shade                      8.8 along a 32-bit span (high byte selects a
 //                              ShadeTable row), 8.16 in the linear edge words
 // All coordinate arithmetic is unsigned: it wraps, and the masks keep every
@@ -26,10 +27,10 @@
 // --- Constant gradients, measured once per polygon on row midY -----------
 
 // The step of edge word `word` per 1 << dxShift of x (16.16) along row
-// midY, leftward; 0 for a zero-width row. 8.8 kind (dxShift 8): the words
-// are 8.16 attributes and dx is in 1/256 pixel, so the step is in 1/256
-// texel per pixel. 8.16 kind (dxShift 16): dx in whole pixels, the step in
-// 1/65536 texel.
+// midY, leftward; 0 for a zero-width row. 8.8 (dxShift 8): the words are
+// 8.16 attributes and dx is in 1/256 pixel, so the step is in 1/256 texel
+// per pixel. 8.16 (dxShift 16): dx in whole pixels, the step in 1/65536
+// texel.
 inline uint32_t constantGradient(int word, int dxShift)
 {
     const EdgeRow& L = leftEdges[polygonBounds.midY];
@@ -126,7 +127,7 @@ struct NoDepth {
     static constexpr bool TESTED = false;
 };
 
-// Exact kind: stepped by the exact span width.
+// Stepped by the exact span width.
 struct DepthExact {
     static constexpr bool TESTED = true;
     int word;
@@ -136,7 +137,7 @@ struct DepthExact {
     }
 };
 
-// Count kind: stepped by the number of pixels.
+// Stepped by the number of pixels.
 struct DepthCount {
     static constexpr bool TESTED = true;
     int word;
@@ -150,12 +151,14 @@ struct DepthCount {
 
 // A texture coordinate: the divided value truncated, 8.8.
 struct Divided {
+    int word;
     static int32_t value(float divided) { return truncToInt(divided); }
 };
 
 // A shade: divided values outside 0..65535 (values a segment reaches past
 // the span's end) are held at the ends instead of wrapping.
 struct DividedShade {
+    int word;
     static int32_t value(float divided)
     {
         const int32_t shade = truncToInt(divided);

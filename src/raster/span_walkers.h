@@ -56,20 +56,20 @@ SPAN_INLINE inline void drawPixels(T* row, float* zrow, int x0, int count, SpanV
     }
 }
 
-// Linear spans: every value starts at the right boundary as its kind says,
-// the right clip advances it by the columns cut off, and it steps per pixel.
-// With depth, z moves from the right boundary to the first pixel's right
-// edge as well.
-template <class T, class Depth, class Pixel, class... Kinds>
-SPAN_INLINE inline void fillLinear(const Pixel& pixel, Depth depth, Kinds... kinds)
+// Linear spans: every value (span_values.h) starts at the right boundary as
+// it says, the right clip advances it by the columns cut off, and it steps
+// per pixel. With depth, z moves from the right boundary to the first
+// pixel's right edge as well.
+template <class T, class Depth, class Pixel, class... Values>
+SPAN_INLINE inline void fillLinear(const Pixel& pixel, Depth depth, Values... values)
 {
-    constexpr size_t N = sizeof...(Kinds);
+    constexpr size_t N = sizeof...(Values);
     T* const pixels = static_cast<T*>(rasterState.pixels);
     float* const depthBuffer = rasterState.depthBuffer;
     const int width = rasterState.width;
     forEachSpan([&](int r, const EdgeRow& L, const EdgeRow& R, const Span& span) SPAN_INLINE {
-        const SpanValues<N> d{kinds.step(L, R, span)...};
-        SpanValues<N> v{kinds.start(R, span)...};
+        const SpanValues<N> d{values.step(L, R, span)...};
+        SpanValues<N> v{values.start(R, span)...};
         forEachValue<N>([&](auto k) SPAN_INLINE { v[k] += uint32_t(span.skip) * d[k]; });
         float z = 0.0f, dz = 0.0f;
         float* zrow = nullptr;
@@ -101,41 +101,48 @@ inline uint32_t segmentStep(int32_t end, int32_t start, int reach)
     return uint32_t(reach == 16 ? difference >> 4 : difference / reach);
 }
 
+// Which 256/depth divides the first segment's start values of a
+// perspective span (after a right clip it is always the moved one).
+enum class StartRule {
+    Boundary,  // the right boundary's own
+    Moved,     // the one moved to the first pixel's right edge
+};
+
 // Perspective spans. The edge words hold x, then one numerator (attribute *
-// 256/depth) per kind, then 256/depth, all but x as floats, linear in screen
-// space. Along a span the numerators and 256/depth step per pixel; one
-// reciprocal every 16 pixels gives exact values there, and integer steps
-// lead linearly to them. The values start at the first pixel's right edge;
-// the first segment's start values are divided by the right boundary's own
-// 256/depth, or by the moved one with MOVED_START (and always after a right
-// clip). Rows where either boundary lies behind the eye are skipped.
-template <class T, bool MOVED_START, class... Kinds, class Pixel>
-SPAN_INLINE inline void fillPerspective(const Pixel& pixel)
+// 256/depth) per value, at the value's word, and 256/depth at depthWord, all
+// but x as floats, linear in screen space. Along a span the numerators and
+// 256/depth step per pixel; one reciprocal every 16 pixels gives exact
+// values there, and integer steps lead linearly to them. The values start at
+// the first pixel's right edge; START says what divides the first segment's
+// start values. Rows where either boundary lies behind the eye are skipped.
+template <class T, StartRule START, class Pixel, class... Values>
+SPAN_INLINE inline void fillPerspective(const Pixel& pixel, int depthWord, Values... values)
 {
-    constexpr size_t M = sizeof...(Kinds);
-    constexpr int Z = int(M) + 1;  // the 256/depth word
+    constexpr size_t M = sizeof...(Values);
+    const std::tuple<Values...> numerators{values...};
+    const auto wordOf = [&](auto k) SPAN_INLINE { return std::get<decltype(k)::value>(numerators).word; };
     T* const pixels = static_cast<T*>(rasterState.pixels);
     float* const depthBuffer = rasterState.depthBuffer;
     const int width = rasterState.width;
     forEachSpan([&](int r, const EdgeRow& L, const EdgeRow& R, const Span& span) SPAN_INLINE {
-        const float rz = edgeFloat(R, Z);
-        if (!(edgeFloat(L, Z) > 0.0f) || !(rz > 0.0f))
+        const float rz = edgeFloat(R, depthWord);
+        if (!(edgeFloat(L, depthWord) > 0.0f) || !(rz > 0.0f))
             return;
         const float g = 65536.0f / spanWidth(L.word[0], R.word[0]);
         std::array<float, M> d, n;
-        forEachValue<M>([&](auto k) SPAN_INLINE { d[k] = (edgeFloat(L, int(k) + 1) - edgeFloat(R, int(k) + 1)) * g; });
-        const float dZ = (edgeFloat(L, Z) - rz) * g;
-        forEachValue<M>([&](auto k) SPAN_INLINE { n[k] = edgeFloat(R, int(k) + 1) + span.frac * d[k]; });
+        forEachValue<M>([&](auto k) SPAN_INLINE { d[k] = (edgeFloat(L, wordOf(k)) - edgeFloat(R, wordOf(k))) * g; });
+        const float dZ = (edgeFloat(L, depthWord) - rz) * g;
+        forEachValue<M>([&](auto k) SPAN_INLINE { n[k] = edgeFloat(R, wordOf(k)) + span.frac * d[k]; });
         float z = rz + span.frac * dZ;
         float divisor = rz;
-        if (MOVED_START || span.skip != 0) {
+        if (START == StartRule::Moved || span.skip != 0) {
             const float skip = float(span.skip);
             forEachValue<M>([&](auto k) SPAN_INLINE { n[k] += skip * d[k]; });
             z += skip * dZ;
             divisor = z;
         }
         constexpr auto valueOf = []<size_t K>(std::integral_constant<size_t, K>, float divided) SPAN_INLINE {
-            return std::tuple_element_t<K, std::tuple<Kinds...>>::value(divided);
+            return std::tuple_element_t<K, std::tuple<Values...>>::value(divided);
         };
         SpanValues<M> end;
         forEachValue<M>([&](auto k) SPAN_INLINE { end[k] = uint32_t(valueOf(k, n[k] / divisor)); });

@@ -4,6 +4,7 @@
 
 #include "raster/fixed_point.h"
 #include "raster/raster_state.h"
+#include "raster/render_mode.h"
 #include "scene3d/projection.h"
 #include "scene3d/render_scene.h"
 

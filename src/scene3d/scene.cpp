@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "raster/raster_state.h"
+#include "raster/render_mode.h"
 #include "raster/shade_table.h"
 #include "raster/sqrt_table.h"
 #include "raster/texture.h"

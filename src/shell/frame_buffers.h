@@ -4,9 +4,7 @@
 
 #include <cstdint>
 
-constexpr int FRAME_WIDTH = 320;
-constexpr int FRAME_HEIGHT = 240;
-constexpr int FRAME_PIXELS = FRAME_WIDTH * FRAME_HEIGHT;  // 76,800
+#include "fx/frame_size.h"  // IWYU pragma: export
 
 extern uint32_t FrameBuffer[FRAME_PIXELS];           // the picture shown each frame
 extern uint32_t WorkBuffer[FRAME_PIXELS];            // scratch, previous scene's picture

@@ -7,7 +7,7 @@
 #include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
 

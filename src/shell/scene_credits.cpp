@@ -5,7 +5,7 @@
 #include "fx/blend.h"
 #include "fx/builtin_effects.h"
 #include "shell/frame_buffers.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
 

@@ -2,9 +2,10 @@
 // then melting into a growing horizontal smear until the music freezes.
 
 #include "embedded_assets.h"
+#include "shell/beat_sync.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
 

@@ -7,9 +7,10 @@
 #include "embedded_assets.h"
 #include "fx/blend.h"
 #include "fx/blur.h"
+#include "shell/beat_sync.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
 

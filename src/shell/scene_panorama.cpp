@@ -6,7 +6,7 @@
 #include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 
 const uint32_t* drawPanoramaFrame(TimelineState&, int d)

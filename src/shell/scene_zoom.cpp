@@ -11,7 +11,7 @@
 #include "fx/font.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
-#include "shell/timeline.h"
+#include "shell/scene.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
 

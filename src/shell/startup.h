@@ -21,9 +21,14 @@ struct StartupHooks {
 };
 
 // Runs the show with the program's arguments (only the last character of the
-// program's path is looked at) and returns the exit status: 0 after the show
-// or a quit request, 1 when no sound output could be opened. Once per process:
-// the built-in module is decoded where it lies.
+// program's path is looked at) and returns the exit status:
+//   0  after the show or a quit request, and when a 3D scene cannot be built
+//      (its message printed, the show ended at once)
+//   1  no sound output could be opened ("Music device failure.")
+//   2  the display (window or full screen) could not be opened
+//   3  the built-in module could not be loaded
+// The messages of 2 and 3 go to the standard error. Once per process: the
+// built-in module is decoded where it lies.
 int runShow(int argc, char** argv, const StartupHooks& hooks = {});
 
 // The start-up steps between the first played row and the first tickClock

@@ -11,10 +11,6 @@
 #include "shell/timeline_motion.h"
 #include "shell/timeline_title.h"
 
-const char* const SCENE_NAMES[SCENE_COUNT + 1] = {
-    "", "opening", "panorama", "zoom", "beach", "credits", "finale", "shake", "dissolve",
-};
-
 namespace {
 
 bool overlayTurned = false;
@@ -36,11 +32,6 @@ void runScene(TimelineState& state, int scene)
 }
 
 }  // namespace
-
-int syncReading()
-{
-    return syncFromCounter(instrumentAge(SYNC_INSTRUMENT));
-}
 
 void prepareForPanorama()
 {
@@ -94,19 +85,4 @@ void runTimeline(char* titleText)
     TimelineState state;
     state.title = titleText;
     runTimeline(state);
-}
-
-const uint32_t* drawSceneFrame(int scene, TimelineState& state, int d)
-{
-    switch (scene) {
-    case 1: return drawOpeningFrame(state, d);
-    case 2: return drawPanoramaFrame(state, d);
-    case 3: return drawZoomFrame(state, d);
-    case 4: return drawBeachFrame(state, d);
-    case 5: return drawCreditsFrame(state, d);
-    case 6: return drawFinaleFrame(state, d);
-    case 7: return drawShakeFrame(state, d);
-    case 8: return drawDissolveFrame(state, d);
-    default: return FrameBuffer;
-    }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "raster/raster_state.h"
+#include "raster/render_mode.h"
 #include "raster/shade_table.h"
 #include "scene3d/near_clip.h"
 #include "scene3d/projection.h"
