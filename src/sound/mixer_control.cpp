@@ -101,6 +101,13 @@ const VoiceControl MIXER_VOICE_CONTROL = {
     selectChannel, setAmplification, startAt, setPan,
 };
 
+const VoiceControl* activeVoiceControl = &MIXER_VOICE_CONTROL;
+
+void installVoiceControl(const VoiceControl* table)
+{
+    activeVoiceControl = table ? table : &MIXER_VOICE_CONTROL;
+}
+
 void initMixer(int32_t rate)
 {
     mixer.outputRate = rate;

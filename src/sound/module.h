@@ -61,10 +61,6 @@ extern const char* moduleError;
 // image too short for what its header implies.
 int pt_takemod(uint8_t* image, size_t size);
 
-// Sets the replay position to order 0, row 0, loads the image and, on success,
-// initialises the player. 1 on success, 0 on failure (the player stays idle).
-int loadAndStartModule(uint8_t* image, size_t size);
-
 // The note index for an Amiga period: the first entry of the finetune-0 row
 // that the period reaches, or NO_NOTE.
 uint8_t noteForPeriod(unsigned period);

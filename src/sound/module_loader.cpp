@@ -6,7 +6,6 @@
 
 #include "sound/module.h"
 #include "sound/period_table.h"
-#include "sound/player.h"
 #include "sound/voice_control.h"
 
 const ModuleSignature MODULE_SIGNATURES[] = {
@@ -138,14 +137,5 @@ int pt_takemod(uint8_t* image, size_t size)
         sampleData += sample.length;
     }
     activeVoiceControl->setChannelCount(m.channelCount);
-    return 1;
-}
-
-int loadAndStartModule(uint8_t* image, size_t size)
-{
-    resetPlayerPosition();
-    if (!pt_takemod(image, size))
-        return 0;
-    playerInit();
     return 1;
 }

@@ -198,3 +198,12 @@ uint32_t playerPosition()
     int row = player.row.load(std::memory_order_relaxed);
     return uint32_t(order) * 100u + uint32_t(row);
 }
+
+int loadAndStartModule(uint8_t* image, size_t size)
+{
+    resetPlayerPosition();
+    if (!pt_takemod(image, size))
+        return 0;
+    playerInit();
+    return 1;
+}

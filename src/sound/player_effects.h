@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sound/module.h"
-#include "sound/player.h"
+#include "sound/player_state.h"
 
 struct EffectCall {
     ChannelState& ch;

@@ -18,7 +18,8 @@ struct VoiceControl {
     void (*setPan)(int pan);
 };
 
-// The installed table (the mixer's own until something else is installed).
+// The installed table (the mixer's own until something else is installed;
+// both are defined with the mixer, in mixer_control.cpp).
 extern const VoiceControl* activeVoiceControl;
 
 void installVoiceControl(const VoiceControl* table);
