@@ -1,4 +1,5 @@
-// The two sound devices over SDL 1.2, device selection and the music clock.
+// The two sound devices over SDL 1.2, device selection and the music clock
+// (the desktop's; a browser's are in sound_device_web.cpp).
 
 #include "sound/sound_device.h"
 
@@ -10,9 +11,6 @@
 #include "sound/player.h"
 #include "sound/silent_pacer.h"
 #include "sound/voice_control.h"
-#ifdef __EMSCRIPTEN__
-#include "shell/browser.h"
-#endif
 
 int soundMode = SOUND_SILENT;
 const char* activeDeviceName = "";
@@ -90,11 +88,7 @@ void startMusicClock(int ticksPerSecond)
     if (soundMode == SOUND_SILENT) {
         SDL_Init(SDL_INIT_TIMER);
         startPacer(pacer, SDL_GetTicks(), period);
-#ifdef __EMSCRIPTEN__
-        startBrowserTimer(period, silentTick);
-#else
         SDL_SetTimer(period, silentTick);
-#endif
     } else {
         // SDL 1.2 unpauses through a plain flag, which orders nothing: what the
         // main thread has set up (mixer, module, player) reaches the audio
@@ -103,23 +97,13 @@ void startMusicClock(int ticksPerSecond)
         SDL_LockAudio();
         SDL_UnlockAudio();
         SDL_PauseAudio(0);
-#ifdef __EMSCRIPTEN__
-        // In a browser the callback runs only while the program hands control
-        // back, so the start-up's wait for the first row happens here, yielding.
-        while (beforeFirstRow(playerPosition()))
-            yieldToBrowser(4);
-#endif
     }
 }
 
 void stopMusic()
 {
     if (soundMode == SOUND_SILENT) {
-#ifdef __EMSCRIPTEN__
-        stopBrowserTimer();
-#else
         SDL_SetTimer(0, nullptr);
-#endif
     } else if (activeDevice) {
         activeDevice->halt();
         activeDevice->close();
@@ -128,9 +112,6 @@ void stopMusic()
 
 void audioCallback(void*, uint8_t* stream, int length)
 {
-#ifdef __EMSCRIPTEN__
-    countAudioCallback();
-#endif
     if (soundMode == SOUND_16BIT)
         feedMusic(feed, stream, length / 2, 1);
     else
