@@ -35,7 +35,25 @@ export function syncRecorder() {
             for (let i = 0; i < data.length; ++i) bytes[i] = Math.round(data[i] * 128 + 128);
             sync.samples.push(bytes);
         }
+        this.startedAt = when;
+        sync.recent.push(this);
+        if (sync.recent.length > 100) sync.recent.shift();
         return start.call(this, when, ...rest);
+    };
+    // The sources started last, and when each was stopped (page time).
+    sync.recent = [];
+    const stop = AudioBufferSourceNode.prototype.stop;
+    AudioBufferSourceNode.prototype.stop = function (...args) {
+        if (this.stoppedAt === undefined) this.stoppedAt = performance.now();
+        return stop.apply(this, args);
+    };
+    const close = AudioContext.prototype.close;
+    AudioContext.prototype.close = function (...args) {
+        if (sync.closedAt === undefined) {
+            sync.closedAt = performance.now();
+            sync.closedAtContextTime = this.currentTime;
+        }
+        return close.apply(this, args);
     };
     const requestFrame = window.requestAnimationFrame;
     window.requestAnimationFrame = function (callback) {
@@ -123,6 +141,16 @@ export function hearing(record) {
         const context = record.buffers[index][0] + (sample - index * length) / OUTPUT_RATE;
         return context * 1000 + offsetAt(context) + record.latency * 1000;
     };
+}
+
+// The song's sample heard at a page time (ms): the inverse of hearing.
+export function sampleHeardAt(record, time) {
+    const heard = hearing(record);
+    const length = record.buffers.length ? record.buffers[0][2] : 2048;
+    let found = -1;
+    for (let i = 0; i < record.buffers.length; ++i) if (heard(i * length) <= time) found = i;
+    if (found < 0) return null;
+    return Math.min(found * length + (time - heard(found * length)) * OUTPUT_RATE / 1000, (found + 1) * length);
 }
 
 // Whether the refresh at index i came on time: no refresh missed before it

@@ -5,17 +5,17 @@
 //
 //   node sync_test.mjs <case> --page DIR --framerender PATH --modrender PATH --module PATH
 //
-// Cases: sync, stalls, samples.
+// Cases: sync, stalls, boundary, silence, samples.
 
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { clickToStart, options, runCases, waitForPosition } from "./harness.mjs";
+import { clickToStart, options, pictureDistances, referenceFrames, runCases, waitForPosition } from "./harness.mjs";
 import {
-    OUTPUT_RATE, hearing, inStep, onTime, percentile, refreshInterval, rowSamples, soundGaps, syncOffsets,
-    syncRecorder, takeRecord,
+    OUTPUT_RATE, hearing, inStep, onTime, percentile, refreshInterval, rowSamples, sampleHeardAt, soundGaps,
+    syncOffsets, syncRecorder, takeRecord,
 } from "./sync_measure.mjs";
 
 // The goals: a row's sound within 20 ms of the first frame showing it
@@ -51,14 +51,15 @@ function describe(offsets) {
 }
 
 const cases = {
-    // Over the song's first 32 s (four strikes of the big drum among them):
-    // each row's sound against the first frame that shows it.
+    // Over the song's first 32 s (four strikes of the big drum among them, and
+    // the step from the opening to the panorama): each row's sound against the
+    // first frame that shows it.
     async sync(browser, url) {
         const rows = rowSamples(options.modrender, options.module);
         const page = await startRecorded(browser, url);
-        await waitForPosition(page, 175, 90000);  // 31.6 s into the song
+        await waitForPosition(page, 212, 90000);  // 32.2 s into the song
         const record = await takeRecord(page);
-        const offsets = syncOffsets(record, rows, 1, 174);
+        const offsets = syncOffsets(record, rows, 1, 211);
         const figures = describe(offsets);
         console.log(`sound after picture: ${figures.text}; latency reported ${(record.baseLatency * 1000).toFixed(1)} + ` +
                     `${(record.outputLatency * 1000).toFixed(1)} ms, refresh ${refreshInterval(record).toFixed(2)} ms`);
@@ -66,7 +67,7 @@ const cases = {
         if (outliers.length) console.log(`beyond ${P95_GOAL_MS} ms: ${outliers.map(o => `${o.position}: ${o.offset.toFixed(1)}`).join(", ")}`);
         const drums = offsets.filter(o => DRUM_ROWS.includes(o.position));
         console.log(`big drum rows: ${drums.map(o => `${o.position}: ${o.offset.toFixed(1)} ms`).join(", ")}`);
-        assert.ok(figures.rows >= 80, `most rows were seen on a frame presented on time (${figures.rows})`);
+        assert.ok(figures.rows >= 100, `most rows were seen on a frame presented on time (${figures.rows})`);
         assert.ok(drums.length >= 3, "the big drum's rows were seen");
         assert.ok(Math.abs(figures.median) <= MEDIAN_GOAL_MS, `median offset within ${MEDIAN_GOAL_MS} ms (${figures.median.toFixed(1)})`);
         assert.ok(figures.p95 <= P95_GOAL_MS, `95th percentile within ${P95_GOAL_MS} ms (${figures.p95.toFixed(1)})`);
@@ -121,6 +122,70 @@ const cases = {
             assert.ok(steps.every(Boolean), "the picture is back in step within two frames of each stall");
         }
         assert.deepEqual(page.consoleErrors, [], "no console error");
+    },
+
+    // A stall of the page across the music's step from the opening to the
+    // panorama (MusicPosition 200, 30.5 s into the song): the frames after it
+    // show the panorama at the moment being heard, its motion counted from
+    // where the music crossed, as the frame renderer draws that moment.
+    async boundary(browser, url) {
+        const page = await startRecorded(browser, url);
+        await waitForPosition(page, 163, 90000);  // the opening's last row
+        await page.evaluate(() => {
+            const from = performance.now();
+            while (performance.now() - from < 1000) { /* the page is busy */ }
+            window.__sync.stalls.push([from, performance.now()]);
+        });
+        // Two frames after the stall, the picture is held still (the program
+        // waits at its next refresh, the canvas showing the frame before).
+        await page.waitForFunction(() => {
+            const sync = window.__sync;
+            return sync.refreshes.filter(([time]) => time > sync.stalls[0][1]).length >= 2;
+        }, null, { timeout: 10000, polling: "raf" });
+        await page.evaluate(() => { ceremony.stats.hold = true; });
+        const held = await page.evaluate(() => window.__sync.refreshes.length);
+        await page.waitForFunction(n => window.__sync.refreshes.length > n, held, { timeout: 10000 });
+        const picture = await page.evaluate(() =>
+            document.getElementById("canvas").toDataURL("image/png").replace(/^data:image\/png;base64,/, ""));
+        const record = await takeRecord(page);
+        const [time, position] = record.refreshes.at(-1);
+        const song = sampleHeardAt(record, time + refreshInterval(record) / 2) / OUTPUT_RATE;
+        assert.ok(position >= 200 && position < 300, `the picture is in the panorama, as the music (${position})`);
+        const steps = [-1.2, -0.8, -0.5, -0.3, -0.1, -0.05, 0, 0.05, 0.1, 0.3];
+        const distances = await pictureDistances(page, Buffer.from(picture, "base64"), referenceFrames(steps.map(s => song + s)));
+        const best = steps[distances.indexOf(Math.min(...distances))];
+        console.log(`after the stall: MusicPosition ${position}, heard ${song.toFixed(2)} s into the song; distances from the ` +
+                    `frame renderer's pictures at ${steps.map((s, i) => `${s >= 0 ? "+" : ""}${s} s: ${distances[i].toFixed(2)}`).join(", ")}`);
+        // (the closest picture is not quite the canvas: the renderer starts the
+        // scene at its first frame after the step, up to a frame later)
+        const closest = Math.min(...distances);
+        const away = Math.min(...distances.filter((d, i) => Math.abs(steps[i]) >= 0.3));
+        assert.ok(closest < 8 && closest * 1.5 < away, `the canvas matches the frame renderer's picture (${closest.toFixed(2)})`);
+        assert.ok(Math.abs(best) <= 0.1, `the picture shows the moment heard (best match ${best} s from it)`);
+        assert.deepEqual(page.consoleErrors, [], "no console error");
+    },
+
+    // Escape ends the show and its sound at once: the program itself stops
+    // every buffer still to be heard, before the page closes its audio.
+    async silence(browser, url) {
+        const page = await startRecorded(browser, url);
+        await waitForPosition(page, 20, 60000);
+        await page.keyboard.down("Escape");
+        await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 10000 });
+        await page.keyboard.up("Escape");
+        assert.equal(await page.evaluate(() => ceremony.status), 0);
+        const result = await page.evaluate(() => {
+            const sync = window.__sync;
+            const context = sync.context;
+            const closedAt = sync.closedAt === undefined ? Infinity : sync.closedAt;
+            const until = sync.closedAt === undefined ? context.currentTime : sync.closedAtContextTime;
+            const pending = sync.recent.filter(s => s.startedAt + s.buffer.duration > until);
+            return { pending: pending.length, stopped: pending.filter(s => s.stoppedAt !== undefined && s.stoppedAt <= closedAt).length };
+        });
+        console.log(`after Escape: ${result.pending} buffers still to be heard, ${result.stopped} of them stopped by the program ` +
+                    `before the page closed its audio`);
+        assert.ok(result.pending > 0, "sound was queued when the show ended");
+        assert.equal(result.stopped, result.pending, "every queued buffer stopped at once");
     },
 
     // The page's sound over the song's first 30 s equals the module
