@@ -165,17 +165,20 @@ export function percentile(values, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
-// For every row from `from` to `to` that a frame showed on time: the time its
-// sound is heard less the time the first frame showing it reached the screen
-// (ms); positive when the sound comes after the picture. Rows heard before
-// the first frame and rows whose first frame came late (a refresh missed) are
-// left out: those the picture could not show in time whatever its clock; the
-// count of the late ones comes back as `late`.
+// For every row from `from` to `to` that a frame showed: the time its sound
+// is heard less the time the first frame showing it reached the screen (ms);
+// positive when the sound comes after the picture. Rows heard before the
+// first frame are left out, and so are rows the display could not show in
+// time whatever the program's clock: those for which a refresh was missed (the
+// page or the machine too busy to present a frame at every refresh) between
+// the refresh that should have shown them and the one that did. Those are
+// counted in `missed`, and `all` holds every row's offset.
 export function syncOffsets(record, rows, from, to) {
     const heard = hearing(record);
     const interval = refreshInterval(record);
     const offsets = [];
-    offsets.late = 0;
+    offsets.missed = 0;
+    offsets.all = [];
     let frame = 0;
     const refreshes = record.refreshes;
     const positions = [...rows.keys()].filter(p => p >= from && p <= to).sort((a, b) => a - b);
@@ -185,11 +188,15 @@ export function syncOffsets(record, rows, from, to) {
         if (refreshes[frame][1] !== position) continue;  // no frame showed this row
         const time = heard(rows.get(position));
         if (time === null || refreshes.length === 0 || time < refreshes[0][0]) continue;
-        if (!onTime(record, frame, interval)) {
-            ++offsets.late;
-            continue;
-        }
-        offsets.push({ position, offset: time - refreshes[frame][0] });
+        const offset = { position, offset: time - refreshes[frame][0] };
+        offsets.all.push(offset);
+        // The first refresh whose frame's time on the screen reaches the row's sound.
+        let due = frame;
+        while (due > 0 && refreshes[due - 1][0] + interval / 2 >= time) --due;
+        let missed = false;
+        for (let i = due; i <= frame; ++i) missed = missed || !onTime(record, i, interval);
+        if (missed) ++offsets.missed;
+        else offsets.push(offset);
     }
     return offsets;
 }

@@ -46,7 +46,7 @@ function describe(offsets) {
         text: `median ${percentile(values, 0.5).toFixed(1)} ms, 5th-95th percentile ` +
               `${percentile(values, 0.05).toFixed(1)} to ${percentile(values, 0.95).toFixed(1)} ms, ` +
               `|offset| p95 ${percentile(absolute, 0.95).toFixed(1)} ms over ${values.length} rows ` +
-              `(${offsets.late} more first shown by a late frame)`,
+              `(${offsets.missed} more heard while the display missed refreshes)`,
     };
 }
 
@@ -64,7 +64,7 @@ const cases = {
         console.log(`sound after picture: ${figures.text}; latency reported ${(record.baseLatency * 1000).toFixed(1)} + ` +
                     `${(record.outputLatency * 1000).toFixed(1)} ms, refresh ${refreshInterval(record).toFixed(2)} ms`);
         const outliers = offsets.filter(o => Math.abs(o.offset) > P95_GOAL_MS);
-        if (outliers.length) console.log(`beyond ${P95_GOAL_MS} ms: ${outliers.map(o => `${o.position}: ${o.offset.toFixed(1)}`).join(", ")}`);
+        if (outliers.length) console.log(`beyond ${P95_GOAL_MS} ms: ${outliers.length} rows, the first: ${outliers.slice(0, 8).map(o => `${o.position}: ${o.offset.toFixed(1)}`).join(", ")}`);
         const drums = offsets.filter(o => DRUM_ROWS.includes(o.position));
         console.log(`big drum rows: ${drums.map(o => `${o.position}: ${o.offset.toFixed(1)} ms`).join(", ")}`);
         assert.ok(figures.rows >= 100, `most rows were seen on a frame presented on time (${figures.rows})`);
