@@ -136,11 +136,11 @@ void startMusicClock(int ticksPerSecond)
     if (soundMode == SOUND_SILENT) {
         startPacer(pacer, uint32_t(clockStartMs), period);
         silentTimer = emscripten_set_interval(onSilentTimer, double(period), nullptr);
-        return;
+    } else {
+        soundOutputStart(fillNextBuffer, buffer, QUEUE_SECONDS);
     }
-    soundOutputStart(fillNextBuffer, buffer, QUEUE_SECONDS);
-    // The page's thread mixes only while the program hands control back, so
-    // the start-up's wait for the first row is here: until it is heard.
+    // The page's thread mixes and ticks only while the program hands control
+    // back, so the start-up's wait for the first row is here: until it is heard.
     while (beforeFirstRow(replayMomentAt(history, heardSampleAt(emscripten_get_now())).position))
         emscripten_sleep(4);
 }
