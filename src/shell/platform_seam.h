@@ -6,16 +6,17 @@
 // headers below. The program takes them from these object files, the
 // desktop's and a web browser's:
 //
-//                                  desktop (SDL 1.2)            browser (emscripten)
-//   tickClock                      shell/tick_clock.cpp     (c) shell/show_clock_web.cpp    (p)
-//   musicPosition, instrumentAge,
-//   tickWhenMusicPassed            shell/music_position.cpp (c) shell/show_clock_web.cpp    (p)
+//   function                     desktop (SDL 1.2)                 browser (emscripten)
+//   tickClock                    shell/tick_clock.cpp         (c)  shell/show_clock_web.cpp      (p)
+//   musicPosition,
+//   instrumentAge,
+//   tickWhenMusicPassed          shell/music_position.cpp     (c)  shell/show_clock_web.cpp      (p)
 //   openDisplay, presentFrame,
-//   quitRequested, closeDisplay,
-//   displayError                   shell/display_sdl.cpp    (p) shell/display_browser_sdl.cpp (p)
+//   quitRequested,
+//   closeDisplay, displayError   shell/display_sdl.cpp        (p)  shell/display_browser_sdl.cpp (p)
 //   selectSoundDevice,
-//   startMusicClock, stopMusic     sound/sound_device_sdl.cpp (p) sound/sound_device_web.cpp (p)
-//   reportExitStatus (main)        shell/program_end_sdl.cpp (p) shell/program_end_web.cpp  (p)
+//   startMusicClock, stopMusic   sound/sound_device_sdl.cpp   (p)  sound/sound_device_web.cpp    (p)
+//   reportExitStatus (main)      shell/program_end_sdl.cpp    (p)  shell/program_end_web.cpp     (p)
 //
 // (c) in show_core, (p) in show_platform. src/CMakeLists.txt picks the files:
 // a browser build leaves the desktop's out. In a browser the music is mixed

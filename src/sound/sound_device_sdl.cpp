@@ -1,20 +1,18 @@
-// The two sound devices over SDL 1.2, device selection and the music clock
-// (the desktop's; a browser's are in sound_device_web.cpp).
+// The desktop's sound output over SDL 1.2, device selection and the music
+// clock (a browser's are in sound_device_web.cpp; what both share, the silent
+// device among it, in device_selection.cpp).
 
 #include "sound/sound_device.h"
 
 #include <SDL.h>
 
 #include "sound/device_menu.h"
+#include "sound/device_selection.h"
 #include "sound/mixer.h"
 #include "sound/music_feed.h"
 #include "sound/player.h"
 #include "sound/silent_pacer.h"
 #include "sound/voice_control.h"
-
-int soundMode = SOUND_SILENT;
-const char* activeDeviceName = "";
-const char* soundError = "";
 
 namespace {
 
@@ -37,12 +35,6 @@ const SoundDevice SDL_AUDIO_DEVICE = {
     "SDL audio", prepareSdlAudio, nothing, nothing, closeSdlAudio, nothing,
 };
 
-const SoundDevice SILENT_DEVICE = {
-    "Super Kiv NoSound Device 2.0c", nothing, nothing, nothing, nothing, nothing,
-};
-
-const SoundDevice* activeDevice = nullptr;
-
 bool openSdlAudio(int mode)
 {
     SDL_AudioSpec desired = {};
@@ -63,22 +55,16 @@ int selectSoundDevice()
     int mode = chooseSoundMode(SOUND_DEVICE_ANSWER, stdin, stdout);
     if (mode < 0)
         return 0;
+    feed = MusicFeed{};
     if (mode == SOUND_SILENT) {
-        activeDevice = &SILENT_DEVICE;
+        activateSoundDevice(SILENT_DEVICE, mode);
     } else {
         if (!openSdlAudio(mode)) {
             soundError = "SDL audio error";
             return 0;
         }
-        activeDevice = &SDL_AUDIO_DEVICE;
+        activateSoundDevice(SDL_AUDIO_DEVICE, mode);
     }
-    soundMode = mode;
-    activeDeviceName = activeDevice->name;
-    installVoiceControl(&MIXER_VOICE_CONTROL);
-    feed = MusicFeed{};
-    activeDevice->prepare();
-    activeVoiceControl->setAmplification(64);
-    activeDevice->start();
     return 1;
 }
 
@@ -104,9 +90,9 @@ void stopMusic()
 {
     if (soundMode == SOUND_SILENT) {
         SDL_SetTimer(0, nullptr);
-    } else if (activeDevice) {
-        activeDevice->halt();
-        activeDevice->close();
+    } else if (activeSoundDevice) {
+        activeSoundDevice->halt();
+        activeSoundDevice->close();
     }
 }
 

@@ -1,7 +1,8 @@
-// The two sound devices in a web browser, device selection and the music
-// clock. The audio device mixes on the page's thread, ahead of time, into the
-// page's AudioContext (sound_device_web.js schedules the buffers); the silent
-// device ticks the player from a browser timer. Either way every tick's
+// The sound output in a web browser, device selection and the music clock
+// (what the desktop shares, the silent device among it, in
+// device_selection.cpp). The audio device mixes on the page's thread, ahead
+// of time, into the page's AudioContext (sound_device_web.js schedules the
+// buffers); the silent device ticks the player from a browser timer. Either way every tick's
 // replay state is recorded by the sample its sound starts at, so that the
 // show's clocks (shell/show_clock_web.cpp) follow the sound as it is heard.
 
@@ -11,6 +12,7 @@
 #include <emscripten/html5.h>
 
 #include "sound/device_menu.h"
+#include "sound/device_selection.h"
 #include "sound/mixer.h"
 #include "sound/music_feed.h"
 #include "sound/player.h"
@@ -25,10 +27,6 @@ void soundOutputStart(void (*fill)(), uint8_t* buffer, double queueSeconds);
 void soundOutputStop();
 double soundOutputHeardSample(double performanceMs);
 }
-
-int soundMode = SOUND_SILENT;
-const char* activeDeviceName = "";
-const char* soundError = "";
 
 namespace {
 
@@ -58,16 +56,10 @@ void closeWebAudio()
     soundOutputStop();
 }
 
-// The names are the desktop's: the same two devices, on another platform.
+// The name is the desktop's: the same device, on another platform.
 const SoundDevice WEB_AUDIO_DEVICE = {
     "SDL audio", prepareWebAudio, nothing, nothing, closeWebAudio, nothing,
 };
-
-const SoundDevice SILENT_DEVICE = {
-    "Super Kiv NoSound Device 2.0c", nothing, nothing, nothing, nothing, nothing,
-};
-
-const SoundDevice* activeDevice = nullptr;
 
 // The feed's steps with every tick recorded at its first sample.
 void tickAndRecord()
@@ -108,22 +100,16 @@ int selectSoundDevice()
     int mode = chooseSoundMode(SOUND_DEVICE_ANSWER, stdin, stdout);
     if (mode < 0)
         return 0;
+    feed = MusicFeed{};
     if (mode == SOUND_SILENT) {
-        activeDevice = &SILENT_DEVICE;
+        activateSoundDevice(SILENT_DEVICE, mode);
     } else {
         if (!soundOutputOpen(OUTPUT_RATE, BUFFER_SAMPLES, mode == SOUND_8BIT ? 1 : 2)) {
             soundError = "SDL audio error";
             return 0;
         }
-        activeDevice = &WEB_AUDIO_DEVICE;
+        activateSoundDevice(WEB_AUDIO_DEVICE, mode);
     }
-    soundMode = mode;
-    activeDeviceName = activeDevice->name;
-    installVoiceControl(&MIXER_VOICE_CONTROL);
-    feed = MusicFeed{};
-    activeDevice->prepare();
-    activeVoiceControl->setAmplification(64);
-    activeDevice->start();
     return 1;
 }
 
@@ -151,9 +137,9 @@ void stopMusic()
         if (silentTimer != 0)
             emscripten_clear_interval(silentTimer);
         silentTimer = 0;
-    } else if (activeDevice) {
-        activeDevice->halt();
-        activeDevice->close();  // every scheduled buffer stops at once
+    } else if (activeSoundDevice) {
+        activeSoundDevice->halt();
+        activeSoundDevice->close();  // every scheduled buffer stops at once
     }
 }
 
