@@ -128,6 +128,64 @@ console.log(`start click to first frame: median ${firstFrame.toFixed(0)} ms (${f
 console.log(`page weight (gzip -9): ${(weight / 1e6).toFixed(2)} MB`);
 goals.push(["first frame within 1 s of the click", firstFrame <= 1000]);
 goals.push(["page at most 4 MB gzipped", weight <= 4e6]);
+goals.push(...await syncFigures());
 console.log("");
 for (const [what, ok] of goals) console.log(`${what.padEnd(40)} ${ok ? "ok" : "MISSED"}`);
 process.exitCode = goals.every(([, ok]) => ok) ? 0 : 1;
+
+// --- Sound against picture (tests/web/sync_measure.mjs measures it from
+// outside the program): for each row of the song's first 32 s, the time its
+// sound is heard less the time the first frame showing it reached the screen;
+// median and 95th percentile of |offset|, on a quiet page and under stalls of
+// the page's thread (300 ms every 2 s for 20 s), with the gaps in the
+// scheduled sound. Goals: median within 20 ms, p95 within 35 ms, no gap.
+//   --modrender PATH (build/tools/modrender/modrender) --module PATH (data/music/ceremony.mod)
+async function syncFigures() {
+    const sync = await import(new URL("../tests/web/sync_measure.mjs", import.meta.url));
+    const rows = sync.rowSamples(args.modrender || "build/tools/modrender/modrender", args.module || "data/music/ceremony.mod");
+    const server = await serve(pageDir);
+    const browser = await launch();
+    const results = [];
+    try {
+        for (const stalled of [false, true]) {
+            const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+            await page.addInitScript(sync.syncRecorder);
+            await page.goto(server.url);
+            await page.waitForSelector("#start:not([hidden])");
+            await page.click("#start");
+            const at = p => page.waitForFunction(p => { const m = ceremony.musicPosition(); return m !== null && m >= p && m < 100000; },
+                                                 p, { timeout: 120000, polling: 20 });
+            await at(10);
+            if (stalled) await page.evaluate(() => window.__sync.stallPage(10, 300, 2000));
+            await at(212);
+            const record = await sync.takeRecord(page);
+            await page.close();
+            const measured = sync.syncOffsets(record, rows, 1, 211);
+            const offsets = measured.map(o => o.offset);
+            const gaps = sync.soundGaps(record);
+            results.push({ stalled, median: sync.percentile(offsets, 0.5), p95: sync.percentile(offsets.map(Math.abs), 0.95),
+                           low: sync.percentile(offsets, 0.05), high: sync.percentile(offsets, 0.95), rows: offsets.length,
+                           missed: measured.missed, p95all: sync.percentile(measured.all.map(o => Math.abs(o.offset)), 0.95),
+                           gaps: gaps.length, gapSeconds: gaps.reduce((sum, g) => sum + g.seconds, 0),
+                           longest: gaps.reduce((most, g) => Math.max(most, g.seconds), 0) });
+        }
+    } finally {
+        await browser.close();
+        server.stop();
+    }
+    console.log("");
+    console.log("sound after picture, ms (a row's sound heard less its first frame on the screen), first 32 s of the song");
+    console.log("(rows heard while the display missed refreshes are left out of the figures, and counted; the last p95 is over all rows)");
+    console.log("page            median   |p95|   5th..95th percentile   rows  missed  |p95| all   gaps (total, longest)");
+    for (const r of results)
+        console.log(`${(r.stalled ? "stalls 300/2000" : "quiet").padEnd(15)} ${r.median.toFixed(1).padStart(6)} ` +
+                    `${r.p95.toFixed(1).padStart(7)}   ${`${r.low.toFixed(1)} .. ${r.high.toFixed(1)}`.padStart(20)} ` +
+                    `${String(r.rows).padStart(6)}  ${String(r.missed).padStart(6)}  ${r.p95all.toFixed(1).padStart(9)}   ` +
+                    `${r.gaps} (${(r.gapSeconds * 1000).toFixed(0)} ms, ${(r.longest * 1000).toFixed(0)} ms)`);
+    return results.flatMap(r => {
+        const name = r.stalled ? "under stalls" : "quiet";
+        return [[`sync ${name}: median within 20 ms`, Math.abs(r.median) <= 20],
+                [`sync ${name}: p95 within 35 ms`, r.p95 <= 35],
+                [`sync ${name}: no gap in the sound`, r.gaps === 0]];
+    });
+}

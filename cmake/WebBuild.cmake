@@ -67,7 +67,10 @@ target_link_options(ceremony PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=_main,_showMusicPosition
   -sEXPORTED_RUNTIME_METHODS=[]
-  -sMINIFY_HTML=0)
+  -sMINIFY_HTML=0
+  # The sound output's JavaScript (src/sound/sound_device_web.cpp calls it).
+  "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/sound/sound_device_web.js")
+set_property(TARGET ceremony APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/src/sound/sound_device_web.js")
 
 # The page's own files beside the program: index.html, the web app manifest,
 # the icons, the poster and the link preview's picture (rendered by the build

@@ -3,9 +3,9 @@
 #include "shell/browser.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include "shell/music_position.h"
+#include "shell/show_clock_web.h"
 
 // clang-format off
 EM_JS(void, prepareCanvasSurfaceJs, (), {
@@ -30,23 +30,37 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
             stats.firstFrameAt = now;
         stats.frames++;
     }
-    await new Promise(resolve => requestAnimationFrame(resolve));
-    while (stats && stats.hold)  // the page's tests hold the picture still
-        await new Promise(resolve => setTimeout(resolve, 5));
+    const refresh = await new Promise(resolve => requestAnimationFrame(resolve));
+    // The display's refresh interval: the steady gap between two refreshes
+    // (a longer one is a stall, not the display's rate).
+    const previous = Module["lastRefreshTime"];
+    const step = previous === undefined ? 0 : refresh - previous;
+    let interval = Module["refreshInterval"] || 1000 / 60;
+    if (step >= 1000 / 250 && step <= 1000 / 24)
+        interval += (step - interval) / 8;
+    Module["lastRefreshTime"] = refresh;
+    Module["refreshInterval"] = interval;
+    // The frame composed now, inside the refresh's callbacks, reaches the
+    // screen with the next refresh; after a held picture, with the refresh
+    // after this moment.
+    Module["frameBase"] = refresh;
+    if (stats && stats.hold) {
+        while (stats.hold)  // the page's tests hold the picture still
+            await new Promise(resolve => setTimeout(resolve, 5));
+        Module["frameBase"] = performance.now();
+    }
     if (stats)
         stats.lastRefresh = performance.now();
 });
 
-EM_JS(void, countAudioCallbackJs, (), {
-    const stats = Module["showStats"];
-    if (stats)
-        stats.audioCallbacks++;
+// The middle of the next frame's time on the screen, where it stays for one
+// refresh interval.
+EM_JS(double, nextFrameMomentJs, (), {
+    const interval = Module["refreshInterval"] || 1000 / 60;
+    const base = Module["frameBase"];
+    return (base === undefined ? performance.now() : base) + 1.5 * interval;
 });
 
-EM_JS(void, reportShowEndJs, (int status), {
-    if (Module["onShowEnd"])
-        Module["onShowEnd"](status);
-});
 // clang-format on
 
 void prepareCanvasSurface()
@@ -62,55 +76,11 @@ void frameComposed()
 void waitForDisplayRefresh()
 {
     waitForDisplayRefreshJs(musicPosition());
-}
-
-void yieldToBrowser(int milliseconds)
-{
-    emscripten_sleep(unsigned(milliseconds));
-}
-
-void countAudioCallback()
-{
-    countAudioCallbackJs();
-}
-
-void reportShowEnd(int status)
-{
-    reportShowEndJs(status);
+    showMomentAt(nextFrameMomentJs());
 }
 
 // For the page and its tests: where the music is now.
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned showMusicPosition()
 {
     return musicPosition();
-}
-
-namespace {
-
-long timerId = 0;
-uint32_t timerPeriod = 0;
-uint32_t (*timerCallback)(uint32_t) = nullptr;
-
-void onBrowserTimer(void*)
-{
-    if (timerCallback)
-        timerCallback(timerPeriod);
-}
-
-}  // namespace
-
-void startBrowserTimer(uint32_t period, uint32_t (*callback)(uint32_t))
-{
-    stopBrowserTimer();
-    timerPeriod = period;
-    timerCallback = callback;
-    timerId = emscripten_set_interval(onBrowserTimer, double(period), nullptr);
-}
-
-void stopBrowserTimer()
-{
-    if (timerId != 0)
-        emscripten_clear_interval(timerId);
-    timerId = 0;
-    timerCallback = nullptr;
 }

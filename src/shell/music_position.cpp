@@ -1,5 +1,6 @@
 #include "shell/music_position.h"
 
+#include "shell/tick_clock.h"
 #include "sound/player.h"
 
 unsigned musicPosition()
@@ -10,4 +11,9 @@ unsigned musicPosition()
 int instrumentAge(int instrument)
 {
     return instrumentTicks[instrument].load(std::memory_order_relaxed);
+}
+
+int tickWhenMusicPassed(unsigned)
+{
+    return tickClock();
 }

@@ -9,3 +9,11 @@ unsigned musicPosition();
 // ticks since a played cell last named it, 999999 until then, -1 on the tick
 // of a strike. Read without a lock.
 int instrumentAge(int instrument);
+
+// The TickClock reading at which the music passed lastPosition (reached a
+// MusicPosition beyond it): where a scene's time base starts when the music
+// ends the scene before it. On the desktop the frame loop sees the music pass
+// within a frame and this is a fresh reading; in a browser, where a stalled
+// page may see it late, it is the reading of the moment the music passing it
+// was heard.
+int tickWhenMusicPassed(unsigned lastPosition);

@@ -3,14 +3,25 @@
 //
 // Start-up, the timeline and shutdown reach the clock, the music, the screen
 // and the sound output only through the plain functions declared in the
-// headers below. The program takes them from these object files:
+// headers below. The program takes them from these object files, the
+// desktop's and a web browser's:
 //
-//   tickClock                                  shell/tick_clock.cpp        (show_core)
-//   musicPosition, instrumentAge               shell/music_position.cpp    (show_core)
-//   openDisplay, presentFrame, quitRequested,
-//   closeDisplay, displayError                 shell/display_sdl.cpp       (show_platform)
-//   selectSoundDevice, startMusicClock,
-//   stopMusic                                  sound/sound_device_sdl.cpp  (show_platform)
+//   function                     desktop (SDL 1.2)                 browser (emscripten)
+//   tickClock                    shell/tick_clock.cpp         (c)  shell/show_clock_web.cpp      (p)
+//   musicPosition,
+//   instrumentAge,
+//   tickWhenMusicPassed          shell/music_position.cpp     (c)  shell/show_clock_web.cpp      (p)
+//   openDisplay, presentFrame,
+//   quitRequested,
+//   closeDisplay, displayError   shell/display_sdl.cpp        (p)  shell/display_browser_sdl.cpp (p)
+//   selectSoundDevice,
+//   startMusicClock, stopMusic   sound/sound_device_sdl.cpp   (p)  sound/sound_device_web.cpp    (p)
+//   reportExitStatus (main)      shell/program_end_sdl.cpp    (p)  shell/program_end_web.cpp     (p)
+//
+// (c) in show_core, (p) in show_platform. src/CMakeLists.txt picks the files:
+// a browser build leaves the desktop's out. In a browser the music is mixed
+// ahead of the sound that is heard, and the clocks follow what is heard
+// (show_clock_web.cpp); browser_web.cpp is the display's side of the page.
 //
 // A program that plays the show without SDL (the frame renderer, the capture,
 // the timeline tests) links show_core without show_platform and brings its
@@ -35,10 +46,13 @@
 //                      one stretch of the zoom scene), fully composed.
 //   quitRequested()    once per frame, right after presentFrame; non-zero ends
 //                      the show (every remaining scene is skipped).
+//   tickWhenMusicPassed(last)  once between two scenes: the TickClock reading
+//                      the next scene's time base starts from.
 // An offline driver advances its clock and its music between presentFrame
 // calls; readings taken within one frame may then all see the same instant.
 
 #include "shell/display.h"         // IWYU pragma: export
 #include "shell/music_position.h"  // IWYU pragma: export
+#include "shell/program_end.h"     // IWYU pragma: export
 #include "shell/tick_clock.h"      // IWYU pragma: export
 #include "sound/sound_device.h"    // IWYU pragma: export

@@ -50,6 +50,9 @@ bool overlayPictureTurned()
     return overlayTurned;
 }
 
+// Each scene's time base starts where the music passed the scene before it
+// (tickWhenMusicPassed), so that a scene whose first frame comes late still
+// moves with its music.
 void runTimeline(TimelineState& state)
 {
     // The start-up's tickClock call was the first reading; this is the second.
@@ -57,26 +60,26 @@ void runTimeline(TimelineState& state)
     runScene<drawOpeningFrame>(state, 1);
 
     prepareForPanorama();
-    state.start[2] = tickClock();
+    state.start[2] = tickWhenMusicPassed(SCENE_LAST_POSITION[1]);
     runScene<drawPanoramaFrame>(state, 2);
 
-    state.start[3] = tickClock();
+    state.start[3] = tickWhenMusicPassed(SCENE_LAST_POSITION[2]);
     runScene<drawZoomFrame>(state, 3);
 
-    state.start[4] = tickClock();
+    state.start[4] = tickWhenMusicPassed(SCENE_LAST_POSITION[3]);
     runScene<drawBeachFrame>(state, 4);
 
-    state.start[5] = tickClock();
+    state.start[5] = tickWhenMusicPassed(SCENE_LAST_POSITION[4]);
     runScene<drawCreditsFrame>(state, 5);
 
     turnOverlayPicture();
-    state.start[6] = tickClock();
+    state.start[6] = tickWhenMusicPassed(SCENE_LAST_POSITION[5]);
     runScene<drawFinaleFrame>(state, 6);
 
-    state.start[7] = tickClock();
+    state.start[7] = tickWhenMusicPassed(SCENE_LAST_POSITION[6]);
     runScene<drawShakeFrame>(state, 7);
 
-    state.start[8] = tickClock() - 1;
+    state.start[8] = tickWhenMusicPassed(SCENE_LAST_POSITION[7]) - 1;
     runScene<drawDissolveFrame>(state, 8);
 }
 

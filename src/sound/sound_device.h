@@ -1,7 +1,8 @@
 #pragma once
 // The sound devices: SDL audio, whose callback mixes and ticks the player (one
 // tick per 1000 output samples), and the silent device, whose timer ticks the
-// player and mixes nothing. Implemented over SDL in sound_device_sdl.cpp.
+// player and mixes nothing. Implemented over SDL in sound_device_sdl.cpp for
+// the desktop, over the page's Web Audio in sound_device_web.cpp for a browser.
 
 #include <cstdint>
 

@@ -1,22 +1,18 @@
-// The two sound devices over SDL 1.2, device selection and the music clock.
+// The desktop's sound output over SDL 1.2, device selection and the music
+// clock (a browser's are in sound_device_web.cpp; what both share, the silent
+// device among it, in device_selection.cpp).
 
 #include "sound/sound_device.h"
 
 #include <SDL.h>
 
 #include "sound/device_menu.h"
+#include "sound/device_selection.h"
 #include "sound/mixer.h"
 #include "sound/music_feed.h"
 #include "sound/player.h"
 #include "sound/silent_pacer.h"
 #include "sound/voice_control.h"
-#ifdef __EMSCRIPTEN__
-#include "shell/browser.h"
-#endif
-
-int soundMode = SOUND_SILENT;
-const char* activeDeviceName = "";
-const char* soundError = "";
 
 namespace {
 
@@ -39,12 +35,6 @@ const SoundDevice SDL_AUDIO_DEVICE = {
     "SDL audio", prepareSdlAudio, nothing, nothing, closeSdlAudio, nothing,
 };
 
-const SoundDevice SILENT_DEVICE = {
-    "Super Kiv NoSound Device 2.0c", nothing, nothing, nothing, nothing, nothing,
-};
-
-const SoundDevice* activeDevice = nullptr;
-
 bool openSdlAudio(int mode)
 {
     SDL_AudioSpec desired = {};
@@ -65,22 +55,16 @@ int selectSoundDevice()
     int mode = chooseSoundMode(SOUND_DEVICE_ANSWER, stdin, stdout);
     if (mode < 0)
         return 0;
+    feed = MusicFeed{};
     if (mode == SOUND_SILENT) {
-        activeDevice = &SILENT_DEVICE;
+        activateSoundDevice(SILENT_DEVICE, mode);
     } else {
         if (!openSdlAudio(mode)) {
             soundError = "SDL audio error";
             return 0;
         }
-        activeDevice = &SDL_AUDIO_DEVICE;
+        activateSoundDevice(SDL_AUDIO_DEVICE, mode);
     }
-    soundMode = mode;
-    activeDeviceName = activeDevice->name;
-    installVoiceControl(&MIXER_VOICE_CONTROL);
-    feed = MusicFeed{};
-    activeDevice->prepare();
-    activeVoiceControl->setAmplification(64);
-    activeDevice->start();
     return 1;
 }
 
@@ -90,11 +74,7 @@ void startMusicClock(int ticksPerSecond)
     if (soundMode == SOUND_SILENT) {
         SDL_Init(SDL_INIT_TIMER);
         startPacer(pacer, SDL_GetTicks(), period);
-#ifdef __EMSCRIPTEN__
-        startBrowserTimer(period, silentTick);
-#else
         SDL_SetTimer(period, silentTick);
-#endif
     } else {
         // SDL 1.2 unpauses through a plain flag, which orders nothing: what the
         // main thread has set up (mixer, module, player) reaches the audio
@@ -103,34 +83,21 @@ void startMusicClock(int ticksPerSecond)
         SDL_LockAudio();
         SDL_UnlockAudio();
         SDL_PauseAudio(0);
-#ifdef __EMSCRIPTEN__
-        // In a browser the callback runs only while the program hands control
-        // back, so the start-up's wait for the first row happens here, yielding.
-        while (beforeFirstRow(playerPosition()))
-            yieldToBrowser(4);
-#endif
     }
 }
 
 void stopMusic()
 {
     if (soundMode == SOUND_SILENT) {
-#ifdef __EMSCRIPTEN__
-        stopBrowserTimer();
-#else
         SDL_SetTimer(0, nullptr);
-#endif
-    } else if (activeDevice) {
-        activeDevice->halt();
-        activeDevice->close();
+    } else if (activeSoundDevice) {
+        activeSoundDevice->halt();
+        activeSoundDevice->close();
     }
 }
 
 void audioCallback(void*, uint8_t* stream, int length)
 {
-#ifdef __EMSCRIPTEN__
-    countAudioCallback();
-#endif
     if (soundMode == SOUND_16BIT)
         feedMusic(feed, stream, length / 2, 1);
     else

@@ -137,6 +137,13 @@ unsigned musicPosition()
     return playerPosition();
 }
 
+// The offline frame loop sees the music pass a scene's end at the first frame
+// after it, as a perfect run on the desktop does: a fresh reading.
+int tickWhenMusicPassed(unsigned)
+{
+    return tickClock();
+}
+
 int instrumentAge(int instrument)
 {
     if (offline.fixedMusic)
