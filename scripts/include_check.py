@@ -13,7 +13,9 @@ floors below it, never from its own floor's other folders or from above):
 
 Circles are looked for between modules: a header x.h together with x.cpp and
 every x_*.cpp that has no header of its own (mixer.h with mixer_control.cpp
-and mixer_render.cpp, say), each other file a module by itself. Two modules
+and mixer_render.cpp, say), each other file a module by itself. A platform's
+file (x_sdl.cpp, x_web.cpp) is a module by itself too: it defines the seam's
+functions that x.h declares on top of the shared code below it. Two modules
 that include each other, directly or round several others, are one circle.
 Includes of headers outside src/ (the generated embedded_assets.h) are not
 followed. Prints every fault found and exits with 1 when there is one.
@@ -41,9 +43,13 @@ def module_of(path, headers):
     stem, _ = os.path.splitext(path)
     if path.endswith(".h") or stem + ".h" in headers:
         return stem
+    folder, name = os.path.split(stem)
+    # A platform's file (x_sdl.cpp, x_web.cpp) stands on the shared code it
+    # builds on, above the header whose functions it defines: a module of its own.
+    if name.endswith(("_sdl", "_web")):
+        return stem
     # A source without a header of its own implements the header its name
     # starts with: the longest x of x_... that names one.
-    folder, name = os.path.split(stem)
     parts = name.split("_")
     for n in range(len(parts) - 1, 0, -1):
         prefix = folder + "/" + "_".join(parts[:n])
