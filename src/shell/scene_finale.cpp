@@ -10,7 +10,7 @@
 #include "fx/builtin_effects.h"
 #include "fx/font.h"
 #include "shell/frame_buffers.h"
-#include "shell/platform_seam.h"
+#include "shell/frame_inputs.h"
 #include "shell/timeline.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
@@ -30,7 +30,7 @@ const uint32_t* drawFinaleFrame(TimelineState& state, int d)
 
     if (d <= 209) {
         // Dissolve from the credits, whose bands keep running on their own time.
-        drawBands(WorkBuffer, tickClock() - state.start[5], BandBackgroundA);
+        drawBands(WorkBuffer, readTickClock() - state.start[5], BandBackgroundA);
         addWeighted(WorkBuffer, FrameBuffer, FrameBuffer, FRAME_PIXELS, 250, d);
     }
 

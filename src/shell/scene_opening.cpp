@@ -8,7 +8,7 @@
 #include "fx/blend.h"
 #include "fx/blur.h"
 #include "shell/frame_buffers.h"
-#include "shell/platform_seam.h"
+#include "shell/frame_inputs.h"
 #include "shell/timeline.h"
 #include "shell/timeline_draw.h"
 #include "shell/timeline_motion.h"
@@ -34,7 +34,7 @@ const uint32_t* drawOpeningFrame(TimelineState& state, int d)
     // Fade in from black, then out to black once the music passes 120.
     if (d <= 209)
         crossfade(BlackPicture, FrameBuffer, FrameBuffer, FRAME_PIXELS, d);
-    if (musicPosition() > 120) {
+    if (readMusicPosition() > 120) {
         if (state.fadeStart == -1)
             state.fadeStart = d;
         crossfade(FrameBuffer, BlackPicture, FrameBuffer, FRAME_PIXELS,
