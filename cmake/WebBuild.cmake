@@ -28,6 +28,18 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # blends' SSE2 path compile too: emscripten's SSE2 header maps it onto them.
 add_compile_options(-msimd128 -msse2)
 
+# The page's optimisation, its own (the desktop's stays -O2): the level for
+# compiling and for emcc's link-time passes (binaryen), and whether the link
+# optimises across files (LTO). docs/performance.md has what each gave.
+set(SHOW_WEB_OPTIMIZE "-O2" CACHE STRING "The browser build's optimisation level (-O2, -O3)")
+option(SHOW_WEB_LTO "Optimise the browser build across files at link time" OFF)
+set(CMAKE_CXX_FLAGS_RELEASE "${SHOW_WEB_OPTIMIZE} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "${SHOW_WEB_OPTIMIZE} -DNDEBUG")
+if(SHOW_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
+
 # What clang 14's C++ library lacks (std::bit_cast), supplied for every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/cxx_compat.h>")
 
@@ -63,9 +75,16 @@ target_link_options(ceremony PRIVATE
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_showMusicPosition
-  -sEXPORTED_RUNTIME_METHODS=[]
+  -sEXPORTED_FUNCTIONS=_main,_showMusicPosition,_showFrameInputs
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
   -sMINIFY_HTML=0)
+
+# For profiling (bench/profile_web.mjs): the functions keep their names in
+# the wasm, so that Chromium's profiler can tell them apart.
+option(SHOW_WEB_PROFILING "Keep the function names in the page's wasm for profiling" OFF)
+if(SHOW_WEB_PROFILING)
+  target_link_options(ceremony PRIVATE --profiling-funcs)
+endif()
 
 add_custom_command(
   OUTPUT "${SHOW_WEB_PAGE_DIR}/index.html"
@@ -74,3 +93,6 @@ add_custom_command(
   COMMENT "The page"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ceremony "${SHOW_WEB_PAGE_DIR}/index.html")
+
+# The unit tests built for WebAssembly (target wasm_tests).
+include(cmake/WebTests.cmake)

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include "shell/frame_inputs.h"
 #include "shell/music_position.h"
 
 // clang-format off
@@ -31,10 +32,14 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
         stats.frames++;
     }
     await new Promise(resolve => requestAnimationFrame(resolve));
-    while (stats && stats.hold)  // the page's tests hold the picture still
+    while (stats && stats.hold) {  // the page's tests hold the picture still
+        stats.held = true;
         await new Promise(resolve => setTimeout(resolve, 5));
-    if (stats)
+    }
+    if (stats) {
+        stats.held = false;
         stats.lastRefresh = performance.now();
+    }
 });
 
 EM_JS(void, countAudioCallbackJs, (), {
@@ -83,6 +88,17 @@ void reportShowEnd(int status)
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned showMusicPosition()
 {
     return musicPosition();
+}
+
+// For the page's tests: what the last presented frame was drawn from, as a
+// line framerender --inputs draws again ("" if it cannot be written). Between
+// frames, when the page's code runs, the canvas shows that very frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* showFrameInputs()
+{
+    static char text[512];
+    if (!formatFrameInputs(currentFrameInputs(), text, sizeof text))
+        text[0] = 0;
+    return text;
 }
 
 namespace {
