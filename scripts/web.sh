@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds the show for web browsers into build-web/page/ (index.html,
-# ceremony.js, ceremony.wasm: static files any web server can serve).
+# ceremony.js, ceremony.wasm: static files any web server can serve), and the
+# unit tests built for WebAssembly into build-web/show/wasm_tests/.
 #
 #   scripts/web.sh                 install what is missing, build the page
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
@@ -37,7 +38,7 @@ as_root() {
 }
 
 # Debian packages.
-packages=(emscripten chromium dpkg-dev python3)
+packages=(emscripten chromium dpkg-dev python3 libgtest-dev)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -102,8 +103,9 @@ emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
     -DSHOW_HOST_ASSETCONV="$ASSETCONV" -DSHOW_WEB_PAGE_DIR="$OUT/page" \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
-cmake --build "$OUT/show" -j"$(nproc)" --target web_page
+cmake --build "$OUT/show" -j"$(nproc)" --target web_page wasm_tests
 echo "The page: $OUT/page/"
+echo "The unit tests for WebAssembly: $OUT/show/wasm_tests/"
 
 if [ $serve = 1 ]; then
     echo "Serving the show at http://127.0.0.1:$port/ (Ctrl-C stops)"
