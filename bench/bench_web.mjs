@@ -9,10 +9,10 @@
 // was presented: drawing, and putting the pixels on the canvas) and the median
 // of its drawing alone, measured over the whole show played in real time; the
 // desktop's time per frame of the same scene (bench_show: frames composed
-// through the offline stand-ins, drawing without presenting), compared with
-// the browser's drawing; the
-// time from the start click to the first frame on the canvas (the median of
-// five fresh page loads); the page's weight over the wire (gzip -9).
+// through the offline stand-ins, drawing without presenting; its CPU time),
+// compared with the browser's drawing; the time from the start click to the
+// first frame on the canvas (the median of five fresh page loads); the page's
+// weight over the wire (gzip -9).
 // The page is served cross-origin isolated (COOP and COEP headers, as
 // tests/web/serve.mjs does), so the browser's clock steps 5 microseconds
 // rather than 100 and the small scenes' medians are not read through a coarse
@@ -58,7 +58,9 @@ function desktopFigures() {
     for (const run of report.benchmarks) {
         const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
         const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
-        perScene[scene] = run.real_time * scale;
+        // CPU time: on a shared machine the wall-clock mean counts the waits
+        // for a core, which the browser's medians mostly leave out.
+        perScene[scene] = run.cpu_time * scale;
     }
     return perScene;
 }
@@ -104,7 +106,7 @@ try {
 firstFrames.sort((a, b) => a - b);
 const goals = [];
 console.log("milliseconds per frame: the browser's work (draw and present) median and p95, of it drawing alone (median),");
-console.log("the desktop's drawing (bench_show), and the ratio of the two drawings; goals: p95 <= 4 ms, ratio <= 1.5");
+console.log("the desktop's drawing (bench_show, CPU time), and the ratio of the two drawings; goals: p95 <= 4 ms, ratio <= 1.5");
 console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames");
 for (let scene = 1; scene <= 8; ++scene) {
     const rows = samples.filter(([position]) => sceneOf(position) === scene);
