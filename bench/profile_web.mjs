@@ -44,7 +44,7 @@ try {
         window.positionLog = [];
         const note = () => {
             const m = ceremony.musicPosition();
-            if (m !== null && m < 100000) positionLog.push([performance.timeOrigin + performance.now(), m]);
+            if (m !== null && m < 100000) positionLog.push([performance.now(), m]);
             if (ceremony.state !== "ended") setTimeout(note, 20);
         };
         note();
@@ -52,20 +52,21 @@ try {
     await page.click("#start");
     await page.waitForFunction(() => ceremony.stats && ceremony.stats.frames > 0, null, { timeout: 30000 });
     await cdp.send("Profiler.start");
+    // The profile's clock is the browser's own: its start is taken as this moment of the page's.
+    const startedAt = await page.evaluate(() => performance.now());
     await page.waitForFunction(p => ceremony.state !== "playing" || ceremony.musicPosition() >= p, until,
                                { timeout: 400000, polling: 500 });
     const { profile } = await cdp.send("Profiler.stop");
     const log = await page.evaluate(() => positionLog);
 
-    // Sample times: profile.startTime (microseconds, the same clock as
-    // performance.timeOrigin + now in milliseconds x 1000) plus the deltas.
+    // Sample times: the page's clock at the start plus the deltas (microseconds).
     const nodes = new Map(profile.nodes.map(n => [n.id, n]));
     const perScene = Array.from({ length: 9 }, () => new Map());
     const totals = new Array(9).fill(0);
-    let t = profile.startTime, k = 0;
+    let t = startedAt * 1000, k = 0;
     for (let i = 0; i < profile.samples.length; ++i) {
         t += profile.timeDeltas[i];
-        while (k + 1 < log.length && log[k + 1][0] * 1000 <= t) ++k;
+        while (k + 1 < log.length && log[k + 1][0] * 1000 <= t) ++k;  // (log in milliseconds)
         const scene = log.length ? sceneOf(log[k][1]) : -1;
         if (scene < 1) continue;
         const name = nodes.get(profile.samples[i]).callFrame.functionName || "(anonymous)";
