@@ -55,6 +55,11 @@ endif()
 
 include(cmake/EmbedAssets.cmake)
 add_subdirectory(data)
+if(SHOW_WEB_LTO)
+  # The embedded data are assembler symbols (.incbin), which wasm-ld's LTO
+  # takes for functions: that library is compiled to plain objects.
+  target_compile_options(show_data PRIVATE -fno-lto)
+endif()
 add_subdirectory(src)
 
 # The program as ceremony.js + ceremony.wasm: a factory, createCeremony(settings),
