@@ -16,6 +16,7 @@ export SHOW_REQUIRE_ALL_TOOLS=1
 # Every test: the unit tests (natively and, label wasm, built for WebAssembly
 # under node), the end-to-end tests, the browser tests and the whole show on
 # the desktop and in the browser (label long, about four minutes each; CTest
-# starts them first and runs the rest beside them). The tests that measure
-# rates closely run alone.
-ctest --output-on-failure -j"$(nproc)"
+# starts them first and runs the rest beside them: two slots more than the
+# cores, as those two mostly wait for the music's real time). The test that
+# measures rates closely runs alone.
+ctest --output-on-failure -j"$(( $(nproc) + 2 ))"
