@@ -9,15 +9,19 @@
 // was presented: drawing, and putting the pixels on the canvas) and the median
 // of its drawing alone, measured over the whole show played in real time; the
 // desktop's time per frame of the same scene (bench_show: frames composed
-// through the offline stand-ins, drawing without presenting), compared with
-// the browser's drawing; the
-// time from the start click to the first frame on the canvas (the median of
-// five fresh page loads); the page's weight over the wire (gzip -9).
-// Goals: every scene's 95th percentile at most 8 ms, the browser's drawing
-// within 2 x the desktop's per scene, the first frame within 1 s of the click,
-// the page at most 4 MB gzipped. Exits with status 1 when one is missed.
+// through the offline stand-ins, drawing without presenting; its CPU time),
+// compared with the browser's drawing; the time from the start click to the
+// first frame on the canvas (the median of five fresh page loads); the page's
+// weight over the wire (gzip -9).
+// The page is served cross-origin isolated (COOP and COEP headers, as
+// tests/web/serve.mjs does), so the browser's clock steps 5 microseconds
+// rather than 100 and the small scenes' medians are not read through a coarse
+// clock. Goals: every scene's 95th percentile of a frame's work at most 4 ms,
+// the browser's drawing within 1.5 x the desktop's per scene, the first frame
+// within 1 s of the click, the page at most 4 MB gzipped. Exits with status 1
+// when one is missed.
 
-import { spawn, spawnSync } from "node:child_process";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
@@ -27,6 +31,7 @@ import { SCENE_LAST, SCENE_NAMES } from "./scene_table.mjs";
 
 const require = createRequire(resolve("tests/web/package.json"));
 const { chromium } = require("playwright-core");
+const { servePage } = await import(new URL("../tests/web/serve.mjs", import.meta.url));
 
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
@@ -51,23 +56,11 @@ function desktopFigures() {
     for (const run of report.benchmarks) {
         const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
         const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
-        perScene[scene] = run.real_time * scale;
+        // CPU time: on a shared machine the wall-clock mean counts the waits
+        // for a core, which the browser's medians mostly leave out.
+        perScene[scene] = run.cpu_time * scale;
     }
     return perScene;
-}
-
-async function serve(directory) {
-    const server = spawn("python3", ["-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", directory, "0"],
-                         { stdio: ["ignore", "pipe", "ignore"] });
-    const port = await new Promise((done, fail) => {
-        let text = "";
-        server.stdout.on("data", chunk => {
-            const match = /port (\d+)/.exec(text += chunk);
-            if (match) done(Number(match[1]));
-        });
-        server.on("exit", code => fail(new Error(`the web server ended (${code})`)));
-    });
-    return { url: `http://127.0.0.1:${port}/`, stop: () => process.kill(server.pid) };
 }
 
 const launch = () => chromium.launch({
@@ -82,13 +75,15 @@ async function startShow(browser, url) {
     await page.waitForTimeout(2000);  // a viewer reads the start screen
     await page.click("#start");
     await page.waitForFunction(() => ceremony.stats && ceremony.stats.firstFrameAt !== undefined, null, { timeout: 30000 });
+    if (!await page.evaluate(() => self.crossOriginIsolated))
+        throw new Error("the page is not cross-origin isolated: its clock would step 0.1 ms");
     return page;
 }
 
 const weight = readdirSync(pageDir).reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
 const desktop = desktopFigures();
 
-const server = await serve(pageDir);
+const server = await servePage(pageDir);
 const browser = await launch();
 let firstFrames = [];
 let samples = [];
@@ -103,13 +98,13 @@ try {
     samples = await page.evaluate(() => ceremony.stats.frameWork);
 } finally {
     await browser.close();
-    server.stop();
+    await server.stop();
 }
 
 firstFrames.sort((a, b) => a - b);
 const goals = [];
 console.log("milliseconds per frame: the browser's work (draw and present) median and p95, of it drawing alone (median),");
-console.log("the desktop's drawing (bench_show), and the ratio of the two drawings");
+console.log("the desktop's drawing (bench_show, CPU time), and the ratio of the two drawings; goals: p95 <= 4 ms, ratio <= 1.5");
 console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames");
 for (let scene = 1; scene <= 8; ++scene) {
     const rows = samples.filter(([position]) => sceneOf(position) === scene);
@@ -117,11 +112,12 @@ for (let scene = 1; scene <= 8; ++scene) {
     const drawing = rows.map(r => r[2]).sort((a, b) => a - b);
     const median = percentile(work, 0.5), p95 = percentile(work, 0.95), draw = percentile(drawing, 0.5);
     const ratio = draw / desktop[scene];
-    console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(2).padStart(12)} ${p95.toFixed(2).padStart(6)} ` +
-                `${draw.toFixed(2).padStart(9)} ${desktop[scene].toFixed(3).padStart(17)} ${ratio.toFixed(2).padStart(19)} ` +
-                `${String(work.length).padStart(8)}`);
-    goals.push([`scene ${scene} p95 <= 8 ms`, p95 <= 8]);
-    goals.push([`scene ${scene} browser drawing within 2 x desktop`, ratio <= 2]);
+    const met = p95 <= 4 && ratio <= 1.5;
+    console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(3).padStart(12)} ${p95.toFixed(3).padStart(6)} ` +
+                `${draw.toFixed(3).padStart(9)} ${desktop[scene].toFixed(3).padStart(17)} ${ratio.toFixed(2).padStart(19)} ` +
+                `${String(work.length).padStart(8)}  ${met ? "ok" : "MISSED"}`);
+    goals.push([`scene ${scene} p95 <= 4 ms`, p95 <= 4]);
+    goals.push([`scene ${scene} browser drawing within 1.5 x desktop`, ratio <= 1.5]);
 }
 const firstFrame = percentile(firstFrames, 0.5);
 console.log(`start click to first frame: median ${firstFrame.toFixed(0)} ms (${firstFrames.map(t => t.toFixed(0)).join(", ")})`);

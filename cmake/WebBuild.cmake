@@ -30,6 +30,18 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # blends' SSE2 path compile too: emscripten's SSE2 header maps it onto them.
 add_compile_options(-msimd128 -msse2)
 
+# The page's optimisation, its own (the desktop's stays -O2): the level for
+# compiling and for emcc's link-time passes (binaryen), and whether the link
+# optimises across files (LTO). docs/performance.md has what each gave.
+set(SHOW_WEB_OPTIMIZE "-O2" CACHE STRING "The browser build's optimisation level (-O2, -O3)")
+option(SHOW_WEB_LTO "Optimise the browser build across files at link time" OFF)
+set(CMAKE_CXX_FLAGS_RELEASE "${SHOW_WEB_OPTIMIZE} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "${SHOW_WEB_OPTIMIZE} -DNDEBUG")
+if(SHOW_WEB_LTO)
+  add_compile_options(-flto)
+  add_link_options(-flto)
+endif()
+
 # What clang 14's C++ library lacks (std::bit_cast), supplied for every file.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/web/cxx_compat.h>")
 
@@ -45,6 +57,11 @@ endif()
 
 include(cmake/EmbedAssets.cmake)
 add_subdirectory(data)
+if(SHOW_WEB_LTO)
+  # The embedded data are assembler symbols (.incbin), which wasm-ld's LTO
+  # takes for functions: that library is compiled to plain objects.
+  target_compile_options(show_data PRIVATE -fno-lto)
+endif()
 add_subdirectory(src)
 
 # The program as ceremony.js + ceremony.wasm: a factory, createCeremony(settings),
@@ -65,8 +82,8 @@ target_link_options(ceremony PRIVATE
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_FUNCTIONS=_main,_showMusicPosition
-  -sEXPORTED_RUNTIME_METHODS=[]
+  -sEXPORTED_FUNCTIONS=_main,_showMusicPosition,_showFrameInputs
+  -sEXPORTED_RUNTIME_METHODS=[UTF8ToString]
   -sMINIFY_HTML=0
   # The sound output's JavaScript (src/sound/sound_device_web.cpp calls it).
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/src/sound/sound_device_web.js")
@@ -107,6 +124,13 @@ foreach(size 32 48 64 128 256)
   page_copy("${CMAKE_SOURCE_DIR}/data/icons/ceremony_${size}.png" icons/ceremony_${size}.png)
 endforeach()
 
+# For profiling (bench/profile_web.mjs): the functions keep their names in
+# the wasm, so that Chromium's profiler can tell them apart.
+option(SHOW_WEB_PROFILING "Keep the function names in the page's wasm for profiling" OFF)
+if(SHOW_WEB_PROFILING)
+  target_link_options(ceremony PRIVATE --profiling-funcs)
+endif()
+
 add_custom_command(
   OUTPUT "${SHOW_WEB_PAGE_DIR}/poster.jpg" "${SHOW_WEB_PAGE_DIR}/share.jpg"
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/page_images.sh" "${SHOW_HOST_FRAMERENDER}" "${SHOW_WEB_PAGE_DIR}"
@@ -134,3 +158,6 @@ add_custom_command(
 
 list(TRANSFORM page_outputs PREPEND "${SHOW_WEB_PAGE_DIR}/")
 add_custom_target(web_page ALL DEPENDS ceremony ${page_outputs} "${SHOW_WEB_PAGE_DIR}/sw.js")
+
+# The unit tests built for WebAssembly (target wasm_tests).
+include(cmake/WebTests.cmake)

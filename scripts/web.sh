@@ -2,7 +2,8 @@
 # Builds the show for web browsers into build-web/page/ (index.html,
 # ceremony.js, ceremony.wasm, the service worker, manifest, icons and pictures:
 # static files any web server can serve), with .gz and .br copies beside the
-# compressible ones for servers that serve precompressed files.
+# compressible ones for servers that serve precompressed files, and the unit
+# tests built for WebAssembly into build-web/show/wasm_tests/.
 #
 #   scripts/web.sh                 install what is missing, build the page
 #   scripts/web.sh --serve [PORT]  the same, then serve it on 127.0.0.1 (port 8016 by default)
@@ -42,7 +43,7 @@ as_root() {
 }
 
 # Debian packages.
-packages=(emscripten brotli chromium dpkg-dev python3)
+packages=(emscripten brotli chromium dpkg-dev python3 libgtest-dev)
 command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -110,7 +111,7 @@ emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
     ${SHOW_WEB_URL:+-DSHOW_WEB_URL="$SHOW_WEB_URL"} \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
-cmake --build "$OUT/show" -j"$(nproc)" --target web_page
+cmake --build "$OUT/show" -j"$(nproc)" --target web_page wasm_tests
 
 # Precompressed copies beside every compressible file (the pictures are
 # compressed already), remade when the file is newer; each written whole
@@ -124,6 +125,7 @@ while IFS= read -r -d '' file; do
     fi
 done < <(find "$OUT/page" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.webmanifest' \) -print0)
 echo "The page: $OUT/page/"
+echo "The unit tests for WebAssembly: $OUT/show/wasm_tests/"
 
 if [ $serve = 1 ]; then
     echo "Serving the show at http://127.0.0.1:$port/ (Ctrl-C stops)"

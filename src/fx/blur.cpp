@@ -31,16 +31,33 @@ namespace {
 // Sums of up to `size` such values keep every channel at or below 255, so whole
 // packed words can be added and subtracted: the intermediate carries of a sum
 // that briefly holds size + 1 values cancel once the leaving value is taken off.
+// The one place the builds differ: a box size's divisor, how a pixel is
+// divided by it, and whether a row's quotients are worked out first.
 #if defined(__wasm_simd128__)
-// WebAssembly: by a multiply, which the compiler spreads over 128-bit vectors.
-inline uint32_t divided(uint32_t multiplier, uint32_t p)
+// WebAssembly, which cannot read a table for several pixels at once: by a
+// multiply, which the compiler spreads over 128-bit vectors; and a row that
+// fits the ring (every row of the show does) has its quotients worked out
+// first, in a loop of their own, which the running sum then reads back.
+using Divisor = uint32_t;
+constexpr bool QUOTIENTS_FIRST = true;
+inline Divisor divisorOf(int size)
+{
+    return divisionMultiplier(size);
+}
+inline uint32_t divided(Divisor multiplier, uint32_t p)
 {
     return (quotientByMultiply((p >> 16) & 255, multiplier) << 16) +
            (quotientByMultiply((p >> 8) & 255, multiplier) << 8) + quotientByMultiply(p & 255, multiplier);
 }
 #else
 // Elsewhere: three reads of the size's row of DivisionTable.
-inline uint32_t divided(const int32_t* d, uint32_t p)
+using Divisor = const int32_t*;
+constexpr bool QUOTIENTS_FIRST = false;
+inline Divisor divisorOf(int size)
+{
+    return DivisionTable[size];
+}
+inline uint32_t divided(Divisor d, uint32_t p)
 {
     return (uint32_t(d[(p >> 16) & 255]) << 16) + (uint32_t(d[(p >> 8) & 255]) << 8) +
            uint32_t(d[p & 255]);
@@ -48,15 +65,6 @@ inline uint32_t divided(const int32_t* d, uint32_t p)
 #endif
 
 constexpr int RING_SIZE = 1024;  // a power of two above BLUR_MAX_SIZE
-
-// WebAssembly: a row that fits the ring (every row of the show does) has its
-// quotients worked out first, in a loop the compiler spreads over vectors, and
-// the running sum then reads them back.
-#if defined(__wasm_simd128__)
-constexpr bool QUOTIENTS_FIRST = true;
-#else
-constexpr bool QUOTIENTS_FIRST = false;
-#endif
 constexpr int COLUMN_CHUNK = 256;
 
 }  // namespace
@@ -67,11 +75,7 @@ void blurRows(const uint32_t* source, uint32_t* target, int sourceX, int sourceY
     if (width <= 0 || height <= 0)
         return;
     size = std::clamp(size, 1, std::min(BLUR_MAX_SIZE, width));
-#if defined(__wasm_simd128__)
-    const uint32_t d = divisionMultiplier(size);
-#else
-    const int32_t* d = DivisionTable[size];
-#endif
+    const Divisor d = divisorOf(size);
     const int h = size / 2;
     // ring[j % RING_SIZE] keeps the divided value of source pixel j until it leaves.
     uint32_t ring[RING_SIZE];
@@ -115,11 +119,7 @@ void blurColumns(const uint32_t* source, uint32_t* target, int sourceX, int sour
     if (width <= 0 || height <= 0)
         return;
     size = std::clamp(size, 1, std::min(BLUR_MAX_SIZE, height));
-#if defined(__wasm_simd128__)
-    const uint32_t d = divisionMultiplier(size);
-#else
-    const int32_t* d = DivisionTable[size];
-#endif
+    const Divisor d = divisorOf(size);
     const int h = size / 2;
     // The columns are walked together row by row, a chunk of them at a time, so
     // memory is read in order; each column keeps its own running sum.

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "fx/frame_size.h"
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
-#define ZOOM_VECTORS 1
 #endif
 
 namespace {
@@ -22,42 +20,83 @@ inline const unsigned char* texel(const unsigned char* texture, uint32_t column,
     return texture + 4 * (row * ZOOM_TEXTURE_SIZE + column);
 }
 
-#if defined(ZOOM_VECTORS)
-// WebAssembly, which has no table reads for several lanes at once: four pixels
-// at a time, each texel read as one word and both shares of every byte by a
-// multiply. For k in 0..254 and every byte a, a x k / 255 rounded down is
-// (a x ceil(k x 65536 / 255)) >> 16 (the reasoning in fx/blend.cpp); for k = 255
-// it is the byte itself. So the bytes come out as the tables give them.
-struct Share {
-    v128_t multiplier;
-    v128_t keep;  // all ones for k = 255
+// The one place the builds differ: the start of each row, four pixels at a time.
+#if defined(__wasm_simd128__)
+// WebAssembly, which has no table reads for several lanes at once: each texel
+// read as one word and both shares of every byte by a multiply. For k in
+// 0..254 and every byte a, a x k / 255 rounded down is
+// (a x ceil(k x 65536 / 255)) >> 16 (the reasoning in fx/blend.cpp); for
+// k = 255 it is the byte itself. So the bytes come out as the tables give them.
+class RowStart {
+public:
+    explicit RowStart(int w) : from(shareFor(255 - w)), to(shareFor(w)) {}
+
+    // Pixels 0.. of the row in fours, moving u and v on; returns how many.
+    int draw(uint32_t* out, int width, const unsigned char* fromTexture, const unsigned char* toTexture,
+             uint32_t& u, uint32_t& v, uint32_t du, uint32_t dv) const
+    {
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            v128_t a = wasm_v128_load32_zero(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255));
+            v128_t b = wasm_v128_load32_zero(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255));
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 1);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 1);
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 2);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 2);
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 3);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 3);
+            u += du, v += dv;
+            wasm_v128_store(out + x, mixFour(a, b));
+        }
+        return x;
+    }
+
+private:
+    struct Share {
+        v128_t multiplier;
+        v128_t keep;  // all ones for k = 255
+    };
+
+    static Share shareFor(int k)
+    {
+        if (k >= 255)
+            return {wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
+        return {wasm_i16x8_splat(int16_t((k * 65536 + 254) / 255)), wasm_i16x8_splat(0)};
+    }
+
+    // The shares of eight bytes widened to 16 bits.
+    static v128_t share(v128_t bytes, const Share& s)
+    {
+        const v128_t lo = wasm_u32x4_extmul_low_u16x8(bytes, s.multiplier);
+        const v128_t hi = wasm_u32x4_extmul_high_u16x8(bytes, s.multiplier);
+        return wasm_i16x8_add(wasm_i16x8_shuffle(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15), wasm_v128_and(bytes, s.keep));
+    }
+
+    // Four pixels from the two textures' four texels each; the top byte is 0.
+    v128_t mixFour(v128_t a, v128_t b) const
+    {
+        const v128_t lo = wasm_i16x8_add(share(wasm_u16x8_extend_low_u8x16(a), from),
+                                         share(wasm_u16x8_extend_low_u8x16(b), to));
+        const v128_t hi = wasm_i16x8_add(share(wasm_u16x8_extend_high_u8x16(a), from),
+                                         share(wasm_u16x8_extend_high_u8x16(b), to));
+        return wasm_v128_and(wasm_u8x16_narrow_i16x8(lo, hi), wasm_i32x4_splat(0x00FFFFFF));
+    }
+
+    Share from, to;
 };
-
-Share shareFor(int k)
-{
-    if (k >= 255)
-        return {wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
-    return {wasm_i16x8_splat(int16_t((k * 65536 + 254) / 255)), wasm_i16x8_splat(0)};
-}
-
-// The shares of eight bytes widened to 16 bits.
-inline v128_t share(v128_t bytes, const Share& s)
-{
-    const v128_t lo = wasm_u32x4_extmul_low_u16x8(bytes, s.multiplier);
-    const v128_t hi = wasm_u32x4_extmul_high_u16x8(bytes, s.multiplier);
-    return wasm_i16x8_add(wasm_i16x8_shuffle(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15),
-                          wasm_v128_and(bytes, s.keep));
-}
-
-// Four pixels from the two textures' four texels each; the top byte is 0.
-inline v128_t mixFour(v128_t a, v128_t b, const Share& from, const Share& to)
-{
-    const v128_t lo = wasm_i16x8_add(share(wasm_u16x8_extend_low_u8x16(a), from),
-                                     share(wasm_u16x8_extend_low_u8x16(b), to));
-    const v128_t hi = wasm_i16x8_add(share(wasm_u16x8_extend_high_u8x16(a), from),
-                                     share(wasm_u16x8_extend_high_u8x16(b), to));
-    return wasm_v128_and(wasm_u8x16_narrow_i16x8(lo, hi), wasm_i32x4_splat(0x00FFFFFF));
-}
+#else
+// Elsewhere the whole row goes through the shares' tables.
+struct RowStart {
+    explicit RowStart(int) {}
+    int draw(uint32_t*, int, const unsigned char*, const unsigned char*, uint32_t&, uint32_t&, uint32_t,
+             uint32_t) const
+    {
+        return 0;
+    }
+};
 #endif
 
 }  // namespace
@@ -105,26 +144,12 @@ void drawTextureZoom(uint32_t* target, int t, double exponent,
     const uint32_t du = uint32_t(int32_t((p1u - p0u) * 65536 / W));
     const uint32_t dv = uint32_t(int32_t((p1v - p0v) * 65536 / W));
 
-#if defined(ZOOM_VECTORS)
-    const Share fromWeight = shareFor(255 - w), toWeight = shareFor(w);
-#endif
+    const RowStart rowStart(w);
     for (int y = 0; y < H; ++y) {
         uint32_t u = uint32_t(int32_t((p0u + (p2u - p0u) * y / H) * 65536));
         uint32_t v = uint32_t(int32_t((p0v + (p2v - p0v) * y / H) * 65536));
         uint32_t* out = target + y * W;
-        int x = 0;
-#if defined(ZOOM_VECTORS)
-        for (; x + 4 <= W; x += 4) {
-            uint32_t a[4], b[4];
-            for (int i = 0; i < 4; ++i) {
-                std::memcpy(&a[i], texel(from, (u >> 16) & 255, (v >> 16) & 255), 4);
-                std::memcpy(&b[i], texel(to, (u >> 8) & 255, (v >> 8) & 255), 4);
-                u += du;
-                v += dv;
-            }
-            wasm_v128_store(out + x, mixFour(wasm_v128_load(a), wasm_v128_load(b), fromWeight, toWeight));
-        }
-#endif
+        int x = rowStart.draw(out, W, from, to, u, v, du, dv);
         for (; x < W; ++x) {
             const unsigned char* a = texel(from, (u >> 16) & 255, (v >> 16) & 255);
             const unsigned char* b = texel(to, (u >> 8) & 255, (v >> 8) & 255);

@@ -4,6 +4,7 @@
 
 #include <emscripten.h>
 
+#include "shell/frame_inputs.h"
 #include "shell/music_position.h"
 #include "shell/show_clock_web.h"
 
@@ -45,12 +46,16 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
     // after this moment.
     Module["frameBase"] = refresh;
     if (stats && stats.hold) {
-        while (stats.hold)  // the page's tests hold the picture still
+        while (stats.hold) {  // the page's tests hold the picture still
+            stats.held = true;
             await new Promise(resolve => setTimeout(resolve, 5));
+        }
         Module["frameBase"] = performance.now();
     }
-    if (stats)
+    if (stats) {
+        stats.held = false;
         stats.lastRefresh = performance.now();
+    }
 });
 
 // The middle of the next frame's time on the screen, where it stays for one
@@ -83,4 +88,15 @@ void waitForDisplayRefresh()
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned showMusicPosition()
 {
     return musicPosition();
+}
+
+// For the page's tests: what the last presented frame was drawn from, as a
+// line framerender --inputs draws again ("" if it cannot be written). Between
+// frames, when the page's code runs, the canvas shows that very frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* showFrameInputs()
+{
+    static char text[512];
+    if (!formatFrameInputs(currentFrameInputs(), text, sizeof text))
+        text[0] = 0;
+    return text;
 }

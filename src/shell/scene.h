@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int SCENE_COUNT = 8;
+#include "shell/timeline_state.h"  // IWYU pragma: export
 
 // Scenes are numbered 1 to 8; index 0 is unused. A scene runs while the
 // MusicPosition is at or below its last position.
@@ -14,19 +14,6 @@ constexpr unsigned SCENE_LAST_POSITION[SCENE_COUNT + 1] = {0,    199,  599,  999
                                                            1899, 2299, 2348, 2356};
 inline constexpr const char* SCENE_NAMES[SCENE_COUNT + 1] = {
     "", "opening", "panorama", "zoom", "beach", "credits", "finale", "shake", "dissolve",
-};
-
-struct TimelineState {
-    char* title = nullptr;            // TitleText: 10 characters and a zero; the finale changes it
-    bool running = true;              // false for good once a quit has been requested
-    int start[SCENE_COUNT + 1] = {};  // the tickClock reading each scene's time base starts from
-    int fadeStart = -1;               // the opening's fade-out: d of its first frame, -1 until then
-    int blurStart = -1;               // the zoom's smear: d of its first frame, -1 until then
-    int scene = 0;                    // the scene of the frame being drawn (0 before the first)
-    int d = 0;                        // and its scene time
-    // Called after each frame once quitRequested has been asked, when set (the
-    // start-up probe's hook; the show sets none): false ends the show as a quit does.
-    bool (*framePresented)() = nullptr;
 };
 
 // One frame of a scene at scene time d: composes it (reading the music and,

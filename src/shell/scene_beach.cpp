@@ -6,6 +6,7 @@
 #include "fx/builtin_effects.h"
 #include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -21,14 +22,14 @@ const uint32_t* drawBeachFrame(TimelineState& state, int d)
     drawSecond3DScene(d);
 
     drawSpriteSwarm(FrameBuffer, d);
-    if (musicPosition() > 1430)
+    if (readMusicPosition() > 1430)
         crossfade(FrameBuffer, BlackPicture, FrameBuffer, FRAME_PIXELS,
-                  beachFadeWeight(musicPosition()));
-    drawCaptions(beachCaptions(musicPosition()));  // after the fade: always at full brightness
+                  beachFadeWeight(readMusicPosition()));
+    drawCaptions(beachCaptions(readMusicPosition()));  // after the fade: always at full brightness
 
     if (d <= 255) {
         // Dissolve from the zoom, which keeps running on its own time.
-        drawTextureZoom(WorkBuffer, FRAME_PIXELS - (tickClock() - state.start[3]), 5.0);
+        drawTextureZoom(WorkBuffer, FRAME_PIXELS - (readTickClock() - state.start[3]), 5.0);
         crossfade(WorkBuffer, FrameBuffer, FrameBuffer, FRAME_PIXELS, d);
     }
     return FrameBuffer;

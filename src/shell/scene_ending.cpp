@@ -4,6 +4,7 @@
 #include "embedded_assets.h"
 #include "shell/beat_sync.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -20,7 +21,7 @@ const uint32_t* drawShakeFrame(TimelineState&, int d)
 const uint32_t* drawDissolveFrame(TimelineState& state, int)
 {
     // The frame's own reading is dropped; the smear follows a fresh one.
-    const int n = tickClock() - state.start[8];
+    const int n = readTickClock() - state.start[8];
     blurShifted(FinalPicture, FrameBuffer, 0, dissolveSize(n));
     return FrameBuffer;
 }

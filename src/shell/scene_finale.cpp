@@ -11,6 +11,7 @@
 #include "fx/font.h"
 #include "shell/beat_sync.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -31,7 +32,7 @@ const uint32_t* drawFinaleFrame(TimelineState& state, int d)
 
     if (d <= 209) {
         // Dissolve from the credits, whose bands keep running on their own time.
-        drawBands(WorkBuffer, tickClock() - state.start[5], BandBackgroundA);
+        drawBands(WorkBuffer, readTickClock() - state.start[5], BandBackgroundA);
         addWeighted(WorkBuffer, FrameBuffer, FrameBuffer, FRAME_PIXELS, 250, d);
     }
 

@@ -9,6 +9,7 @@
 #include "fx/blur.h"
 #include "shell/beat_sync.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -35,7 +36,7 @@ const uint32_t* drawOpeningFrame(TimelineState& state, int d)
     // Fade in from black, then out to black once the music passes 120.
     if (d <= 209)
         crossfade(BlackPicture, FrameBuffer, FrameBuffer, FRAME_PIXELS, d);
-    if (musicPosition() > 120) {
+    if (readMusicPosition() > 120) {
         if (state.fadeStart == -1)
             state.fadeStart = d;
         crossfade(FrameBuffer, BlackPicture, FrameBuffer, FRAME_PIXELS,

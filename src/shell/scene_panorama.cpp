@@ -5,6 +5,7 @@
 #include "fx/builtin_effects.h"
 #include "scene3d/show_scenes.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -15,6 +16,6 @@ const uint32_t* drawPanoramaFrame(TimelineState&, int d)
     blurRows(WorkBuffer, FrameBuffer, 0, 0, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, 4);
     drawFirst3DScene(8 * d);  // eight times faster than the scene clock
 
-    drawCaptions(panoramaCaptions(musicPosition()));
+    drawCaptions(panoramaCaptions(readMusicPosition()));
     return FrameBuffer;
 }

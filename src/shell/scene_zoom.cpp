@@ -10,6 +10,7 @@
 #include "fx/builtin_effects.h"
 #include "fx/font.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/scene.h"
 #include "shell/timeline_draw.h"
@@ -19,7 +20,7 @@ const uint32_t* drawZoomFrame(TimelineState& state, int d)
 {
     if (d <= 255) {
         // Dissolve from the panorama, which keeps running on its own time.
-        drawPanorama(FrameBuffer, tickClock() - state.start[2]);
+        drawPanorama(FrameBuffer, readTickClock() - state.start[2]);
         blurRows(FrameBuffer, WorkBuffer, 0, 0, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, 4);
         drawTextureZoom(FrameBuffer, FRAME_PIXELS - d, 5.0);
         crossfade(WorkBuffer, FrameBuffer, FrameBuffer, FRAME_PIXELS, d);
@@ -37,7 +38,7 @@ const uint32_t* drawZoomFrame(TimelineState& state, int d)
 
     addWeighted(FrameBuffer, OverlayPicture, FrameBuffer, FRAME_PIXELS, 255, rise(d));
 
-    if (musicPosition() > 800 && musicPosition() <= 809) {
+    if (readMusicPosition() > 800 && readMusicPosition() <= 809) {
         if (state.blurStart == -1)
             state.blurStart = d;
         blurColumns(FrameBuffer, WorkBuffer, 0, 0, 0, 0, FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH,

@@ -6,6 +6,7 @@
 #include "embedded_assets.h"
 #include "fx/panorama.h"
 #include "fx/zoom.h"
+#include "shell/frame_inputs.h"
 #include "shell/frame_buffers.h"
 #include "shell/platform_seam.h"
 #include "shell/timeline_motion.h"
@@ -25,6 +26,7 @@ void runScene(TimelineState& state, int scene)
         int d = tickClock() - state.start[scene];
         state.scene = scene;
         state.d = d;
+        beginFrameInputs(state);
         presentFrame(drawFrame(state, d));
         if (quitRequested() != 0 || (state.framePresented && !state.framePresented()))
             state.running = false;

@@ -8,46 +8,77 @@
 
 import assert from "node:assert/strict";
 import {
-    TICKS_PER_SECOND, checkPictureAt, checkScaledScreenshot, clickToStart, expectClosing,
+    TICKS_PER_SECOND, captureFrames, checkFramesExactly, checkScaledScreenshot, clickToStart, expectClosing,
     holdKey, holdLeftButton, openPage, positionTable, readState, runCases, waitForPosition,
 } from "./harness.mjs";
+
+// Frames of every scene the browser must draw exactly as framerender does
+// from their records: each scene, and in it the stretches that draw
+// differently (fades, dissolves that read the clock, the smear, the beat's
+// caption and shakes, the title and the finale's dissolve).
+const EARLY_FRAMES = [
+    { label: "opening fading in", scene: 1, maxD: 209 },
+    { label: "opening with the beat caption", scene: 1, minD: 210, beats: [7, 15] },
+    { label: "panorama", scene: 2 },
+];
+const SHOW_FRAMES = [
+    ...EARLY_FRAMES,
+    { label: "opening fading out", scene: 1, positions: [121, 199] },
+    { label: "panorama with a caption", scene: 2, positions: [300, 399] },
+    { label: "zoom dissolving in", scene: 3, maxD: 255 },
+    { label: "zoom with its caption", scene: 3, minD: 500, positions: [600, 800] },
+    { label: "zoom smeared", scene: 3, positions: [801, 809] },
+    { label: "beach dissolving in", scene: 4, maxD: 255 },
+    { label: "beach fading out", scene: 4, positions: [1431, 1499] },
+    { label: "credits", scene: 5, minD: 128 },
+    { label: "finale dissolving in", scene: 6, maxD: 209 },
+    { label: "finale with its title", scene: 6, minD: 800, maxD: 1680 },
+    { label: "finale's shaken dissolve", scene: 6, minD: 1681 },
+    { label: "shake", scene: 7 },
+    { label: "dissolve", scene: 8 },
+];
 
 // --- the cases ----------------------------------------------------------------
 
 const cases = {
-    // The start screen, no console error, the opening and a later scene as
-    // the frame renderer draws them, the canvas fitted with black around it.
+    // The start screen, no console error, frames of the opening and the
+    // panorama exactly as framerender draws them from their records, the
+    // canvas fitted with black around it.
     async picture(browser, url) {
-        const table = positionTable();
         const page = await openPage(browser, url);
         await clickToStart(page);
-        await checkPictureAt(page, table, 20, "opening");
+        // (scaled by 1.25 the dark odd lines repeat unevenly: compared while
+        // the picture is the opening's soft one)
+        const opening = await captureFrames(page, EARLY_FRAMES.filter(f => f.scene === 1), 60000);
         await checkScaledScreenshot(page, { width: 1000, height: 600 }, [100, 0, 800, 600]);
-        await checkPictureAt(page, table, 204, "panorama");
+        const panorama = await captureFrames(page, EARLY_FRAMES.filter(f => f.scene === 2), 60000);
         await checkScaledScreenshot(page, { width: 1280, height: 1200 }, [0, 120, 1280, 960]);
+        checkFramesExactly([...opening, ...panorama]);
         assert.equal((await readState(page)).state, "playing");
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
 
-    // The MusicPosition at the song's rate, the audio callback running, frames coming.
+    // The MusicPosition at the song's rate, the audio callback running, frames
+    // coming. Each end of the span is read in the page at the moment the
+    // MusicPosition changes; over 100 rows (about 14 s) the audio callbacks'
+    // 46 ms steps stay within a few tenths of a per cent.
     async rates(browser, url) {
         const table = positionTable();
         const page = await openPage(browser, url);
         await clickToStart(page);
-        // Measured between two changes of the MusicPosition, so a row's length does not blur it.
-        const edge = async position => { await waitForPosition(page, position, 30000); return readState(page); };
-        const first = await edge((await readState(page)).position + 4);
-        const last = await edge(first.position + 36);
+        const first = await waitForPosition(page, (await readState(page)).position + 4, 30000);
+        const last = await waitForPosition(page, first.position + 100, 60000);
         const real = (last.now - first.now) / 1000;
         const song = table.get(last.position) - table.get(first.position);
         const ticksPerSecond = song * TICKS_PER_SECOND / real;
         const callbacksPerSecond = (last.audioCallbacks - first.audioCallbacks) / real;
         const framesPerSecond = (last.frames - first.frames) / real;
-        console.log(`over ${real.toFixed(2)} s: ${ticksPerSecond.toFixed(2)} replay ticks/s, ` +
-                    `${callbacksPerSecond.toFixed(2)} audio callbacks/s, ${framesPerSecond.toFixed(1)} frames/s`);
-        assert.ok(Math.abs(ticksPerSecond / TICKS_PER_SECOND - 1) <= 0.05, `replay ticks at 44.1 a second (${ticksPerSecond})`);
+        console.log(`MusicPosition ${first.position} to ${last.position} over ${real.toFixed(3)} s: ` +
+                    `${ticksPerSecond.toFixed(3)} replay ticks/s, ${callbacksPerSecond.toFixed(3)} audio callbacks/s, ` +
+                    `${framesPerSecond.toFixed(1)} frames/s`);
+        assert.ok(Math.abs(ticksPerSecond / TICKS_PER_SECOND - 1) <= 0.015, `replay ticks at 44.1 a second (${ticksPerSecond})`);
         // 2048-sample buffers at 44100 Hz: 21.5 a second.
-        assert.ok(Math.abs(callbacksPerSecond / (44100 / 2048) - 1) <= 0.1, `audio callbacks (${callbacksPerSecond}/s)`);
+        assert.ok(Math.abs(callbacksPerSecond / (44100 / 2048) - 1) <= 0.015, `audio callbacks (${callbacksPerSecond}/s)`);
         assert.ok(framesPerSecond >= 50, `frames keep coming (${framesPerSecond}/s)`);
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
@@ -57,10 +88,8 @@ const cases = {
     async stopping(browser, url) {
         const page = await openPage(browser, url);
         await clickToStart(page);
-        await page.waitForTimeout(1500);
-        const playing = await readState(page);
-        assert.equal(playing.state, "playing", "the start click does not end the show");
-        assert.ok(playing.frames > 30);
+        await page.waitForFunction(() => ceremony.stats.frames > 30, null, { timeout: 30000 });
+        assert.equal((await readState(page)).state, "playing", "the start click does not end the show");
 
         // Full screen: the F key and the button toggle it; neither ends the show.
         const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
@@ -71,7 +100,8 @@ const cases = {
                 await page.mouse.move(40, 40, { steps: 3 });
                 await page.click("#fullscreen");
             }
-            await page.waitForTimeout(300);
+            await page.waitForFunction(on => (document.fullscreenElement !== null) === on, expected, { timeout: 10000 })
+                .catch(() => {});
             assert.equal(await fullScreen(), expected, `full screen after ${toggle}`);
         }
         assert.equal((await readState(page)).state, "playing", "full screen does not end the show");
@@ -136,20 +166,34 @@ const cases = {
         await context.close();
     },
 
-    // The whole show, ending by itself at the music's freeze.
+    // The whole show, ending by itself at the music's freeze, with frames of
+    // all eight scenes exactly as framerender draws them from their records.
+    // It runs beside other tests, so nothing here is timed by the wall clock:
+    // the end is checked against the sound the program made (its audio
+    // callbacks, 2048 samples each), which a busy machine delays but does not
+    // lengthen.
     async "whole-show"(browser, url) {
         const table = positionTable();
         const page = await openPage(browser, url);
         await clickToStart(page);
         const started = await readState(page);
+        const captured = await captureFrames(page, SHOW_FRAMES, 300000);
         await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 300000, polling: 500 });
         await expectClosing(page);
-        const stats = await page.evaluate(() => ({ frames: ceremony.stats.frames, endedAt: ceremony.stats.endedAt }));
+        const stats = await page.evaluate(() => ({
+            frames: ceremony.stats.frames, endedAt: ceremony.stats.endedAt, audioCallbacks: ceremony.stats.audioCallbacks,
+        }));
         const seconds = (stats.endedAt - started.now) / 1000;
+        const soundSeconds = stats.audioCallbacks * 2048 / 44100;
         const songSeconds = table.get(2357);
-        console.log(`played ${seconds.toFixed(1)} s (the song freezes at ${songSeconds.toFixed(1)} s), ${stats.frames} frames`);
-        assert.ok(Math.abs(seconds - songSeconds) < 3, "the show lasts as long as its song");
-        assert.ok(stats.frames / seconds >= 50, "frames kept coming");
+        console.log(`the show made ${soundSeconds.toFixed(2)} s of sound (the song freezes at ${songSeconds.toFixed(2)} s) ` +
+                    `and presented ${stats.frames} frames in ${seconds.toFixed(1)} s`);
+        checkFramesExactly(captured);
+        // Ended at the freeze: the sound reached it, and no more than the
+        // buffers queued ahead (about a quarter of a second) went past it.
+        assert.ok(soundSeconds >= songSeconds - 0.05 && soundSeconds <= songSeconds + 1,
+                  `the show ends where its song freezes (${soundSeconds.toFixed(2)} s of sound)`);
+        assert.ok(stats.frames / seconds >= 30, "frames kept coming");
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
 };

@@ -7,10 +7,15 @@
 //   framerender -t 95.5 -o at95.png                     the frame drawn at 95.5 s of the song
 //   framerender --sheet show.png                        the whole show, several frames a scene
 //   framerender --list                                  the schedule: scenes, times, frames
+//   framerender --inputs "scene 3 d 412 ..." -o a.png   a frame of a real run, from its record
+//   framerender --replay records.txt --presented -o DIR  one such frame per line: DIR/frame_<line>.png
 //
 // The frames are those of the show played at a fixed frame rate (--fps,
 // default 60) from the song's first row: the same scene code, the timeline's
-// state taken from the schedule of that run (see tools/offline).
+// state taken from the schedule of that run (see tools/offline). A frame of a
+// real run (the browser's page, say) is drawn instead from its record
+// (shell/frame_inputs.h): the scene, d, the state the frame found and the
+// clock and music readings it took.
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +25,7 @@
 
 #include "frame_render.h"
 #include "png_frames.h"
+#include "shell/frame_inputs.h"
 #include "song_table.h"
 #include "shell/timeline.h"
 
@@ -40,7 +46,9 @@ void usage()
         "  --sheet FILE         a contact sheet of the whole show instead of one frame\n"
         "  --per-scene K        frames per scene on the sheet (default 6)\n"
         "  --frames DIR         keep the sheet's frames and manifest in DIR\n"
-        "  --list               print the schedule of the show\n",
+        "  --list               print the schedule of the show\n"
+        "  --inputs RECORD      the frame a run drew from this record (shell/frame_inputs.h)\n"
+        "  --replay FILE        a record per line: -o DIR gets DIR/frame_<line>.png (from 0)\n",
         stderr);
 }
 
@@ -170,13 +178,41 @@ int writeSheet(const ShowSchedule& plan, const std::string& sheet, std::string d
     return 0;
 }
 
+// Draws recorded frames; a record that cannot be read, or whose frame asks
+// for other readings than it holds, fails the run.
+int replayFrames(const std::vector<std::string>& records, const std::string& output, bool single,
+                 bool presented)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        FrameInputs inputs;
+        if (!parseFrameInputs(records[i].c_str(), inputs)) {
+            std::fprintf(stderr, "framerender: not a frame record: %s\n", records[i].c_str());
+            return 2;
+        }
+        const ReplayedFrame frame = renderRecordedFrame(inputs);
+        if (!frame.readingsMatched) {
+            std::fprintf(stderr, "framerender: the frame read the clock or the music otherwise than recorded: %s\n",
+                         records[i].c_str());
+            return 1;
+        }
+        const std::string path = single ? output : output + "/frame_" + std::to_string(i) + ".png";
+        if (!writeFramePng(path, frame.pixels, presented)) {
+            std::fprintf(stderr, "framerender: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     FrameRequest request;
-    std::string output = "frame.png", sheet, framesDir;
-    double at = -1;
+    std::string output = "frame.png", sheet, framesDir, replayFile;
+    std::vector<std::string> records;
+    double at = 0;
+    bool hasAt = false;
     int fps = 60, perScene = 6;
     bool presented = false, list = false;
     for (int i = 1; i < argc; ++i) {
@@ -194,6 +230,7 @@ int main(int argc, char** argv)
             request.d = std::atoi(value());
         } else if (a == "-t" || a == "--at") {
             at = std::atof(value());
+            hasAt = true;
         } else if (a == "-p" || a == "--position") {
             request.hasPosition = true;
             request.position = unsigned(std::strtoul(value(), nullptr, 10));
@@ -212,6 +249,10 @@ int main(int argc, char** argv)
             perScene = std::atoi(value());
         } else if (a == "--frames") {
             framesDir = value();
+        } else if (a == "--inputs") {
+            records.push_back(value());
+        } else if (a == "--replay") {
+            replayFile = value();
         } else if (a == "--list") {
             list = true;
         } else {
@@ -224,6 +265,25 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    if (!replayFile.empty()) {
+        FILE* file = std::fopen(replayFile.c_str(), "r");
+        if (!file) {
+            std::fprintf(stderr, "framerender: cannot read %s\n", replayFile.c_str());
+            return 1;
+        }
+        char line[1024];
+        std::vector<std::string> lines;
+        while (std::fgets(line, sizeof line, file)) {
+            line[std::strcspn(line, "\r\n")] = 0;
+            if (line[0] != 0)
+                lines.push_back(line);
+        }
+        std::fclose(file);
+        return replayFrames(lines, output, false, presented);
+    }
+    if (!records.empty())
+        return replayFrames(records, output, records.size() == 1, presented);
+
     const ShowSchedule plan = planShow(fps);
     if (list) {
         listSchedule(plan);
@@ -232,7 +292,7 @@ int main(int argc, char** argv)
     if (!sheet.empty())
         return writeSheet(plan, sheet, framesDir, perScene, presented);
 
-    if (at >= 0) {
+    if (hasAt) {
         // The last frame the show draws at or before that time.
         const int64_t micros = int64_t(at * 1e6);
         const ScheduledFrame* found = nullptr;

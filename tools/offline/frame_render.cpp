@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "offline_show.h"
+#include "shell/frame_inputs.h"
 #include "shell/show_text.h"
 #include "shell/tick_clock.h"
 #include "shell/timeline_title.h"
@@ -107,5 +108,30 @@ RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& 
     offline.instrumentTicks[SYNC_INSTRUMENT] = out.sync;
 
     out.pixels = drawSceneFrame(scene, state, d);
+    return out;
+}
+
+ReplayedFrame renderRecordedFrame(const FrameInputs& inputs)
+{
+    prepareOfflineShow();
+    if (overlayPictureTurned() != (inputs.scene >= 6))
+        turnOverlayPicture();
+
+    TimelineState state;
+    std::memcpy(state.start, inputs.start, sizeof state.start);
+    state.scene = inputs.scene;
+    state.d = inputs.d;
+    state.fadeStart = inputs.fadeStart;
+    state.blurStart = inputs.blurStart;
+    std::memcpy(titleText, inputs.title, TITLE_TEXT_SIZE);
+    state.title = titleText;
+
+    offline.replay = &inputs;
+    offline.replayNext = 0;
+    offline.replayMismatch = false;
+    ReplayedFrame out;
+    out.pixels = drawSceneFrame(inputs.scene, state, inputs.d);
+    out.readingsMatched = !offline.replayMismatch && offline.replayNext == inputs.readingCount;
+    offline.replay = nullptr;
     return out;
 }

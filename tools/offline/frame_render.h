@@ -53,3 +53,14 @@ struct RenderedFrame {
 // Composes the frame (prepares the show on first use; turns OverlayPicture to
 // the way it stands in that scene). Changes the offline clock and music.
 RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& request);
+
+// Draws a frame of a real run again from its record (shell/frame_inputs.h):
+// its scene and scene time, the timeline's state it found, and the readings it
+// took, served in turn. readingsMatched is false when the scene asked for
+// other readings than the recorded ones: the picture is then not that frame.
+struct FrameInputs;
+struct ReplayedFrame {
+    const uint32_t* pixels;  // valid until the next render
+    bool readingsMatched;
+};
+ReplayedFrame renderRecordedFrame(const FrameInputs& inputs);

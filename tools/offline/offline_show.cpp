@@ -11,6 +11,7 @@
 
 #include "embedded_assets.h"
 #include "fx/blur.h"
+#include "shell/frame_inputs.h"
 #include "shell/platform_seam.h"
 #include "shell/startup.h"
 #include "shell/timeline.h"
@@ -38,6 +39,21 @@ void report(const char* name)
 {
     if (offline.onCall)
         offline.onCall(name);
+}
+
+// The record's next reading when replaying one and it is of this kind.
+bool replayed(char kind, int* value)
+{
+    const FrameInputs* r = offline.replay;
+    if (!r)
+        return false;
+    if (offline.replayNext < r->readingCount && r->readingKind[offline.replayNext] == kind) {
+        *value = r->reading[offline.replayNext++];
+    } else {
+        offline.replayMismatch = true;
+        *value = 0;
+    }
+    return true;
 }
 
 void bringMusicUp()
@@ -118,6 +134,8 @@ void playTimelineOffline(TimelineState& state, int framesPerSecond)
 
 int tickClock()
 {
+    if (int ticks; replayed('c', &ticks))
+        return ticks;
     const long seconds = long(offline.micros / 1000000);
     const long microseconds = long(offline.micros % 1000000);
     if (!offline.clockStarted) {
@@ -131,6 +149,8 @@ int tickClock()
 
 unsigned musicPosition()
 {
+    if (int position; replayed('p', &position))
+        return unsigned(position);
     if (offline.fixedMusic)
         return offline.position;
     bringMusicUp();
@@ -146,6 +166,8 @@ int tickWhenMusicPassed(unsigned)
 
 int instrumentAge(int instrument)
 {
+    if (int counter; replayed(instrument == SYNC_INSTRUMENT ? 'y' : '?', &counter))
+        return counter;
     if (offline.fixedMusic)
         return offline.instrumentTicks[instrument];
     bringMusicUp();

@@ -16,6 +16,8 @@
 
 #include "sound/player.h"
 
+struct FrameInputs;
+
 struct OfflineShow {
     // Clock: microseconds of wall-clock time. The first tickClock call fixes the
     // origin at the whole second it falls in and returns 0.
@@ -32,6 +34,13 @@ struct OfflineShow {
     bool fixedMusic = false;
     unsigned position = 0;
     int instrumentTicks[INSTRUMENT_COUNTERS];
+    // Replaying a recorded frame (shell/frame_inputs.h): while set, every
+    // clock, MusicPosition and beat-counter reading is the record's next one
+    // instead; replayMismatch is set when a reading of another kind, or one
+    // more than the record holds, is asked for.
+    const FrameInputs* replay = nullptr;
+    int replayNext = 0;
+    bool replayMismatch = false;
     // Brings the music up to songMicros of song time (clock time since
     // startMusicClock). The default plays replay ticks only, without mixing.
     void (*advanceMusic)(int64_t songMicros);

@@ -1,16 +1,19 @@
 // The frame renderer against the real thing: the whole timeline played offline
 // at a low frame rate draws exactly the frames of the show's schedule, and the
-// renderer composes each of them byte for byte without playing up to it.
+// renderer composes each of them byte for byte without playing up to it, both
+// from the schedule and from the record each frame left (shell/frame_inputs.h).
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "frame_render.h"
 #include "offline_fixtures.h"
 #include "shell/frame_buffers.h"
+#include "shell/frame_inputs.h"
 #include "shell/timeline.h"
 #include "song_table.h"
 
@@ -24,6 +27,7 @@ struct Played {
     static inline std::map<size_t, std::vector<uint32_t>> kept;  // frame index -> presented picture
     static inline std::vector<size_t> wanted;
     static inline std::vector<bool> fromWorkBuffer;
+    static inline std::map<size_t, std::string> records;  // frame index -> its record as text
 
     static void presented(const uint32_t* frame)
     {
@@ -31,8 +35,12 @@ struct Played {
         frames.push_back({state->scene, state->d, offline.micros});
         fromWorkBuffer.push_back(frame == WorkBuffer);
         for (size_t w : wanted)
-            if (w == index)
+            if (w == index) {
                 kept[index].assign(frame, frame + FRAME_PIXELS);
+                char text[512];
+                EXPECT_TRUE(formatFrameInputs(currentFrameInputs(), text, sizeof text));
+                records[index] = text;
+            }
     }
 };
 
@@ -92,6 +100,93 @@ TEST(FrameRenderer, ComposesTheFramesTheTimelineDraws)
             << "scene " << f.scene << " d " << f.d;
     }
     EXPECT_GT(smeared, 0);
+
+    // And each from its own record, read back from text: the readings it
+    // took are served in turn, all of them and no more.
+    for (const auto& [index, text] : Played::records) {
+        FrameInputs inputs;
+        ASSERT_TRUE(parseFrameInputs(text.c_str(), inputs)) << text;
+        EXPECT_EQ(inputs.scene, plan.frames[index].scene);
+        EXPECT_EQ(inputs.d, plan.frames[index].d);
+        ReplayedFrame r = renderRecordedFrame(inputs);
+        EXPECT_TRUE(r.readingsMatched) << text;
+        EXPECT_EQ(std::memcmp(r.pixels, Played::kept[index].data(), sizeof(uint32_t) * FRAME_PIXELS), 0)
+            << text;
+    }
+}
+
+TEST(FrameRenderer, RecordsReadBackAsWrittenAndOnlyWhole)
+{
+    FrameInputs in;
+    in.scene = 6;
+    in.d = 1700;
+    for (int s = 0; s <= SCENE_COUNT; ++s)
+        in.start[s] = 1000 * s - 1;
+    in.fadeStart = 893;
+    in.blurStart = 61;
+    std::memcpy(in.title, "qUENfIL \xE4V", TITLE_TEXT_SIZE);
+    in.readingCount = 4;
+    const char kinds[] = {'c', 'y', 'y', 'p'};
+    const int values[] = {16234, -1, 999999, int(4294967259u)};
+    for (int i = 0; i < 4; ++i) {
+        in.readingKind[i] = kinds[i];
+        in.reading[i] = values[i];
+    }
+    char text[512];
+    ASSERT_TRUE(formatFrameInputs(in, text, sizeof text));
+    EXPECT_NE(std::strstr(text, " p4294967259"), nullptr) << text;  // positions as the show compares them
+    FrameInputs out;
+    ASSERT_TRUE(parseFrameInputs(text, out)) << text;
+    EXPECT_EQ(out.scene, in.scene);
+    EXPECT_EQ(out.d, in.d);
+    EXPECT_EQ(0, std::memcmp(out.start, in.start, sizeof in.start));
+    EXPECT_EQ(out.fadeStart, in.fadeStart);
+    EXPECT_EQ(out.blurStart, in.blurStart);
+    EXPECT_EQ(0, std::memcmp(out.title, in.title, TITLE_TEXT_SIZE));
+    ASSERT_EQ(out.readingCount, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(out.readingKind[i], kinds[i]);
+        EXPECT_EQ(out.reading[i], values[i]);
+    }
+    // Too small a buffer, a cut line, an unknown reading, a record that overflowed.
+    EXPECT_FALSE(formatFrameInputs(in, text, 40));
+    ASSERT_TRUE(formatFrameInputs(in, text, sizeof text));
+    const std::string whole = text;
+    EXPECT_FALSE(parseFrameInputs(whole.substr(0, whole.find(" title")).c_str(), out));
+    EXPECT_FALSE(parseFrameInputs((whole + " q5").c_str(), out));
+    EXPECT_FALSE(parseFrameInputs(("scene 9" + whole.substr(7)).c_str(), out));
+    in.overflow = true;
+    EXPECT_FALSE(formatFrameInputs(in, text, sizeof text));
+}
+
+TEST(FrameRenderer, RecordedReadingsDecideTheFrameAndMustAllBeTaken)
+{
+    // The beach past 1430 reads the MusicPosition three times: fade, weight and captions.
+    FrameInputs in;
+    in.scene = 4;
+    in.d = 600;
+    in.fadeStart = 900;
+    in.blurStart = 60;
+    std::memcpy(in.title, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
+    auto positions = [&](std::vector<unsigned> p) {
+        in.readingCount = int(p.size());
+        for (size_t i = 0; i < p.size(); ++i) {
+            in.readingKind[i] = 'p';
+            in.reading[i] = int(p[i]);
+        }
+        ReplayedFrame r = renderRecordedFrame(in);
+        return std::make_pair(r.readingsMatched, std::vector<uint32_t>(r.pixels, r.pixels + FRAME_PIXELS));
+    };
+    const auto early = positions({1420, 1420});  // (the weight is read only past 1430)
+    const auto late = positions({1480, 1480, 1480});
+    const auto torn = positions({1480, 1440, 1480});
+    EXPECT_TRUE(early.first);
+    EXPECT_TRUE(late.first);
+    EXPECT_TRUE(torn.first);
+    EXPECT_NE(early.second, late.second);
+    EXPECT_NE(torn.second, late.second);  // the second reading sets the fade's weight
+    EXPECT_FALSE(positions({1480, 1480}).first);        // one too few
+    EXPECT_FALSE(positions({1420, 1420, 1420}).first);  // one too many
 }
 
 TEST(FrameRenderer, ScheduleFollowsTheSong)
