@@ -1,5 +1,6 @@
 #include "shell/frame_inputs.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,14 @@ void note(char kind, int value)
 }
 
 // Appends to text[*used..size); false once it no longer fits.
-template <typename... Args>
-bool append(char* text, size_t size, size_t* used, const char* format, Args... args)
+__attribute__((format(printf, 4, 5))) bool append(char* text, size_t size, size_t* used, const char* format, ...)
 {
     if (*used >= size)
         return false;
-    const int n = std::snprintf(text + *used, size - *used, format, args...);
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(text + *used, size - *used, format, args);
+    va_end(args);
     if (n < 0 || size_t(n) >= size - *used)
         return false;
     *used += size_t(n);

@@ -35,10 +35,11 @@ const FrameInputs& currentFrameInputs();
 void beginFrameInputs(const TimelineState& state);
 
 // The scene's readings, each noted in the record: musicPosition(),
-// tickClock() and the raw beat counter instrumentAge(SYNC_INSTRUMENT).
+// tickClock() and the raw beat counter instrumentAge(instrument) (the scenes
+// read SYNC_INSTRUMENT's, through syncReading()).
 unsigned readMusicPosition();
 int readTickClock();
-int readBeatCounter();
+int readBeatCounter(int instrument);
 
 // The record as one line of text (no newline), for instance
 //   "scene 3 d 412 start 0 1 1520 7441 0 0 0 0 0 fade 893 blur -1 title 5175656e66696c20e476 read p805 c8115"
