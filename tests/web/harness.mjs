@@ -139,6 +139,20 @@ export function positionTable() {
     return seconds;
 }
 
+// The frame renderer's pictures (640 x 480 as presented) at these song times.
+export function referenceFrames(times) {
+    const folder = mkdtempSync(join(tmpdir(), "ceremony-web-"));
+    try {
+        return times.map((t, i) => {
+            const file = join(folder, `frame_${i}.png`);
+            execFileSync(options.framerender, ["-t", t.toFixed(3), "--presented", "-o", file], { stdio: "ignore" });
+            return readFileSync(file).toString("base64");
+        });
+    } finally {
+        rmSync(folder, { recursive: true, force: true });
+    }
+}
+
 // Mean absolute difference per colour channel (0..255) between a picture and
 // each reference, both brought down to width x height by the browser's own
 // smoothing, so a scaled canvas compares as well as an unscaled one.
