@@ -190,8 +190,11 @@ const cases = {
                     `and presented ${stats.frames} frames in ${seconds.toFixed(1)} s`);
         checkFramesExactly(captured);
         // Ended at the freeze: the sound reached it, and no more than the
-        // buffers queued ahead (about a quarter of a second) went past it.
-        assert.ok(soundSeconds >= songSeconds - 0.05 && soundSeconds <= songSeconds + 1,
+        // buffers mixed ahead of the output (the page's sound queue, a second:
+        // QUEUE_SECONDS in src/sound/sound_device_web.cpp,
+        // and the buffer being filled) went past it.
+        const queuedSeconds = 1.0 + 2048 / 44100;
+        assert.ok(soundSeconds >= songSeconds - 0.05 && soundSeconds <= songSeconds + queuedSeconds + 0.05,
                   `the show ends where its song freezes (${soundSeconds.toFixed(2)} s of sound)`);
         assert.ok(stats.frames / seconds >= 30, "frames kept coming");
         assert.deepEqual(page.consoleErrors, [], "no console error");
