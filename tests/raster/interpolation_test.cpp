@@ -309,9 +309,12 @@ Reference randomTriangle(Random& rng)
         if (ref.area < 0)
             std::swap(ref.v[1], ref.v[2]), ref.area = -ref.area;
         double longest = 0;
-        for (int i = 0; i < 3; ++i)
-            longest = std::max(longest, std::hypot(ref.v[i].x - ref.v[(i + 1) % 3].x,
-                                                   ref.v[i].y - ref.v[(i + 1) % 3].y) / 256.0);
+        for (int i = 0; i < 3; ++i) {
+            // Whole 1/256 pixels: the squares and their sum are exact, and the
+            // square root is rounded alike everywhere (std::hypot is not).
+            const double dx = ref.v[i].x - ref.v[(i + 1) % 3].x, dy = ref.v[i].y - ref.v[(i + 1) % 3].y;
+            longest = std::max(longest, std::sqrt(dx * dx + dy * dy) / 256.0);
+        }
         shaped = ref.area >= 0.15 * longest * longest;
     } while (ref.area < 400 || !shaped);
     return ref;
