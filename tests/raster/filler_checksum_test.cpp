@@ -74,8 +74,14 @@ const std::vector<Polygon>& polygons()
         p.push_back(triangle(rng, 10.0f, 70.0f, 40.0f, 62.0f, 20.0f, 90.0f));
         // Small ones.
         for (int i = 0; i < 10; ++i) {
+            // One draw per statement, in the order the checksums were
+            // recorded in: the order in which a call's arguments are worked
+            // out is the compiler's choice (GCC and clang differ).
             const float x = rng.uniform(-2.0f, 82.0f), y = rng.uniform(-2.0f, 60.0f);
-            p.push_back(ellipse(rng, x, y, rng.uniform(0.6f, 4.0f), rng.uniform(0.6f, 4.0f), 3 + int(rng.next() % 3)));
+            const int n = 3 + int(rng.next() % 3);
+            const float ry = rng.uniform(0.6f, 4.0f);
+            const float rx = rng.uniform(0.6f, 4.0f);
+            p.push_back(ellipse(rng, x, y, rx, ry, n));
         }
         // Slivers: long and thin across, down and along a diagonal.
         p.push_back(triangle(rng, 1.2f, 20.1f, 81.7f, 21.3f, 2.5f, 21.0f));
@@ -114,9 +120,14 @@ const std::vector<Polygon>& polygons()
         // Counter-clockwise: every row's left boundary right of its right one.
         p.push_back(triangle(rng, 10.0f, 10.0f, 30.0f, 50.0f, 60.0f, 12.0f));
         // Random convex polygons of 3 to 6 corners, some reaching outside.
-        for (int i = 0; i < 14; ++i)
-            p.push_back(ellipse(rng, rng.uniform(-10.0f, 93.0f), rng.uniform(-10.0f, 71.0f), rng.uniform(3.0f, 40.0f),
-                                rng.uniform(3.0f, 30.0f), 3 + int(rng.next() % 4)));
+        for (int i = 0; i < 14; ++i) {  // drawn in the recorded order, as above
+            const int n = 3 + int(rng.next() % 4);
+            const float ry = rng.uniform(3.0f, 30.0f);
+            const float rx = rng.uniform(3.0f, 40.0f);
+            const float y = rng.uniform(-10.0f, 71.0f);
+            const float x = rng.uniform(-10.0f, 93.0f);
+            p.push_back(ellipse(rng, x, y, rx, ry, n));
+        }
         return p;
     }();
     return set;

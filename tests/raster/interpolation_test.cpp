@@ -81,16 +81,24 @@ struct Interval {
 };
 
 // A texel or shade row index i read from a channel. Direct: the channel is
-// i. Scaled: i went through one multiplication by 255 through ShadeTable (a
-// shade of row 255, a white texel or target): (i * 255) >> 8 is i - 1 for
-// i >= 1, and 0 for both 0 and 1.
-Interval shownBy(int channel, bool scaled)
+// i. Scaled: i went through one multiplication through ShadeTable, by 255 (a
+// white texel or target) or by a shade row from lowestRow to 255 (a shade
+// meant to be 65535 but interpolated, with its own format's error): every i
+// with (i * row) >> 8 equal to the channel for one of those rows. By 255
+// alone, (i * 255) >> 8 is i - 1 for i >= 1, and 0 for both 0 and 1.
+Interval shownBy(int channel, bool scaled, int lowestRow = 255)
 {
     if (!scaled)
         return {256.0 * channel, 256.0 * (channel + 1)};
-    if (channel == 0)
-        return {0.0, 512.0};
-    return {256.0 * (channel + 1), 256.0 * (channel + 2)};
+    int lo = 256, hi = -1;
+    for (int i = 0; i < 256; ++i)
+        if (((i * lowestRow) >> 8) <= channel && channel <= ((i * 255) >> 8)) {
+            lo = std::min(lo, i);
+            hi = i;
+        }
+    if (hi < 0)  // no texel shows as this channel: nothing to allow
+        return {256.0 * channel, 256.0 * channel};
+    return {256.0 * lo, 256.0 * (hi + 1)};
 }
 
 // How far the exact value lies outside the interval; coordinates and shades
@@ -283,18 +291,30 @@ Reference randomTriangle(Random& rng)
     Reference ref;
     bool shaped = false;
     do {
-        for (auto& v : ref.v)
-            v = corner(rng.position(10, 310), rng.position(10, 230), rng.uniform(1.0f, 2.0f), rng.uniform(0, 65535),
-                       rng.uniform(-20000, 80000), rng.uniform(-20000, 80000), rng.uniform(-20000, 80000),
-                       rng.uniform(-20000, 80000));
+        // One draw per statement: the order in which a call's arguments are
+        // worked out is the compiler's choice (GCC and clang differ), and it
+        // would decide which triangles a build tests.
+        for (auto& v : ref.v) {
+            const float x = rng.position(10, 310);
+            const float y = rng.position(10, 230);
+            const float depth = rng.uniform(1.0f, 2.0f);
+            const float shade = rng.uniform(0, 65535);
+            float pairs[4];
+            for (float& p : pairs)
+                p = rng.uniform(-20000, 80000);
+            v = corner(x, y, depth, shade, pairs[0], pairs[1], pairs[2], pairs[3]);
+        }
         ref.area = ((ref.v[1].x - ref.v[0].x) * (ref.v[2].y - ref.v[0].y) -
                     (ref.v[2].x - ref.v[0].x) * (ref.v[1].y - ref.v[0].y)) / 65536.0;
         if (ref.area < 0)
             std::swap(ref.v[1], ref.v[2]), ref.area = -ref.area;
         double longest = 0;
-        for (int i = 0; i < 3; ++i)
-            longest = std::max(longest, std::hypot(ref.v[i].x - ref.v[(i + 1) % 3].x,
-                                                   ref.v[i].y - ref.v[(i + 1) % 3].y) / 256.0);
+        for (int i = 0; i < 3; ++i) {
+            // Whole 1/256 pixels: the squares and their sum are exact, and the
+            // square root is rounded alike everywhere (std::hypot is not).
+            const double dx = ref.v[i].x - ref.v[(i + 1) % 3].x, dy = ref.v[i].y - ref.v[(i + 1) % 3].y;
+            longest = std::max(longest, std::sqrt(dx * dx + dy * dy) / 256.0);
+        }
         shaped = ref.area >= 0.15 * longest * longest;
     } while (ref.area < 400 || !shaped);
     return ref;
@@ -361,6 +381,16 @@ TEST_P(FillerInterpolation, ValuesStayWithinTheirFormatsErrorOfTheExactOnes)
     Random rng{12345u + uint32_t(c.mode) + uint32_t(c.bits)};
     std::vector<uint32_t> shown(size_t(W) * H);
     std::vector<bool> drawn(size_t(W) * H);
+    // 32-bit perspective shaded texturing: the pairs are read through the
+    // shade, which is 65535 at every corner but comes out of the perspective
+    // walk with its own format's error (its first segment's start divided by
+    // the right boundary's 256/depth lowers it by up to a few rows): the
+    // texels are multiplied by a row a little below 255.
+    const Look* interpolatedShade = nullptr;
+    if (!eightBit && perspective)
+        for (const Look& look : c.looks)
+            if (look.probe == Probe::SHADE)
+                interpolatedShade = &look;
     for (const Look& look : c.looks) {
         double worst = 0;  // error beyond the format's, in pixel steps
         double worstDepth = 0;
@@ -426,13 +456,34 @@ TEST_P(FillerInterpolation, ValuesStayWithinTheirFormatsErrorOfTheExactOnes)
                         const double startError = look.format.unmovedDivisor && rightmost - x < 16 ? dz / z : 0.0;
                         const double nearest = std::max(z - 16.0 * dz, 1.0);
                         const double curvature = look.format.segments ? 2.0 * dz * z * z / (nearest * nearest * nearest) : 0.0;
+                        // The shade's value is held to 0 .. 65535 where a segment's
+                        // end is taken, 16 pixels on from its start: on a span's last
+                        // segment that point lies past the span's end, and the values
+                        // run toward the held end instead of the true one, j/16 of the
+                        // way at the segment's j-th pixel.
+                        const int j = (rightmost - x) % 16;
+                        const double endX = x + j + 1 - 16;
+                        double heldEnd = 0;
+                        if (perspective && ref.inverseDepth(endX, cy) > 0) {
+                            const double end = ref.value(ATTRIBUTE_SHADE, endX, cy, true);
+                            heldEnd = std::max({0.0, -end, end - 65535.0}) * j / 16.0;
+                        }
+                        int lowestRow = 255;
+                        if (interpolatedShade && pair) {
+                            const Format& f = interpolatedShade->format;
+                            const double shadeError =
+                                f.perPixel * spanWidth + f.fixed +
+                                (f.unmovedDivisor && rightmost - x < 16 ? 65535.0 * dz / z : 0.0) + heldEnd;
+                            lowestRow = std::max(0, int(65535.0 - shadeError) >> 8);
+                        }
                         auto check = [&](int k, int channel, bool scaled) {
                             const double exact = ref.value(k, cx, cy, perspective);
                             const double s = ref.step(k, cx, cy, perspective);
                             const double slope = std::abs(ref.value(k, cx + 1, cy, perspective) - exact);
-                            const double error = outside(exact, shownBy(channel, scaled));
-                            const double allowed =
-                                formatError + std::abs(exact) * startError + 32.0 * slope * curvature;
+                            const double error = outside(exact, shownBy(channel, scaled, lowestRow));
+                            const double allowed = formatError + std::abs(exact) * startError +
+                                                   32.0 * slope * curvature +
+                                                   (k == ATTRIBUTE_SHADE ? heldEnd : 0.0);
                             worst = std::max(worst, std::max(0.0, error - allowed) / std::max(s, 1e-3));
                             ASSERT_LE(error, allowed + 2.0 * s)
                                 << "attribute " << k << " at " << x << "," << y << ": exact " << exact / 256.0
