@@ -44,39 +44,56 @@ mergeInto(LibraryManager.library, {
       return Math.ceil((s.context.currentTime + 0.05) * s.rate) / s.rate;
     },
 
+    // Plays a mixed buffer from context time `when`.
+    play: function(audio, when) {
+      var source = soundOutput.context.createBufferSource();
+      source.buffer = audio;
+      source.connect(soundOutput.gain);
+      source.onended = function() {
+        soundOutput.sources.delete(this);
+        soundOutput.feed();
+      };
+      source.start(when);
+      soundOutput.sources.add(source);
+    },
+
     feed: function() {
       var s = soundOutput;
       if (!s.running) return;
       var now = s.context.currentTime;
-      if (!s.stretches.length || s.nextTime() < now + 0.01) {
-        // The first buffer, or the queue ran dry: start a new stretch.
-        if (s.stretches.length) ++s.gaps;
-        s.stretches.push({ sample: s.fed, time: s.startTime() });
-        if (s.stretches.length > 64) s.stretches.shift();
-      }
+      // The first buffer, or the queue ran dry: a new stretch. Its first
+      // quarter of a second is mixed before its start time is taken, so the
+      // time spent mixing (long on a slow or busy machine) never puts a
+      // buffer's start in the past; the rest of the queue follows on the next
+      // calls, each buffer started as soon as it is mixed.
+      var starting = !s.stretches.length || s.nextTime() < now + 0.01;
+      if (starting && s.stretches.length) ++s.gaps;
+      var first = s.fed;
+      var ahead = starting ? 0 : s.nextTime() - now;
+      var limit = starting ? Math.min(s.queue, 0.25) : s.queue;
+      var held = [];
       var stats = Module["showStats"];
-      while (s.running && s.nextTime() < now + s.queue) {
+      while (s.running && ahead < limit) {
         {{{ makeDynCall('v', 's.fill') }}}();
         var audio = s.context.createBuffer(1, s.samples, s.rate);
         var data = audio.getChannelData(0);
         if (s.bytesPerSample == 1) {
           for (var i = 0; i < s.samples; ++i) data[i] = (HEAPU8[s.buffer + i] - 128) / 128;
         } else {
-          var first = s.buffer >> 1;
-          for (var i = 0; i < s.samples; ++i) data[i] = HEAP16[first + i] / 0x8000;
+          var at = s.buffer >> 1;
+          for (var i = 0; i < s.samples; ++i) data[i] = HEAP16[at + i] / 0x8000;
         }
-        var source = s.context.createBufferSource();
-        source.buffer = audio;
-        source.connect(s.gain);
-        source.onended = function() {
-          soundOutput.sources.delete(this);
-          soundOutput.feed();
-        };
-        source.start(s.nextTime());
-        s.sources.add(source);
+        if (starting) held.push(audio);
+        else s.play(audio, s.nextTime());
         s.fed += s.samples;
+        ahead += s.samples / s.rate;
         if (stats) stats.audioCallbacks++;
       }
+      if (!starting || !s.running) return;
+      var time = s.startTime();
+      s.stretches.push({ sample: first, time: time });
+      if (s.stretches.length > 64) s.stretches.shift();
+      for (var n = 0; n < held.length; ++n) s.play(held[n], time + n * s.samples / s.rate);
     },
 
     // The context time whose sound reaches the listener at performanceMs (a

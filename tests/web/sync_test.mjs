@@ -18,6 +18,21 @@ import {
     syncOffsets, syncRecorder, takeRecord,
 } from "./sync_measure.mjs";
 
+// A stall of 200 ms while the page makes its second buffer of sound, in the
+// middle of mixing the first of it, as a busy machine or a phone's slow core
+// gives at the start.
+function stallSecondBuffer() {
+    const create = AudioContext.prototype.createBuffer;
+    let made = 0;
+    AudioContext.prototype.createBuffer = function (...args) {
+        if (++made === 2) {
+            window.__sync.startStall = performance.now();
+            while (performance.now() < window.__sync.startStall + 200);
+        }
+        return create.apply(this, args);
+    };
+}
+
 // The goals: a row's sound within 20 ms of the first frame showing it
 // (median), within 35 ms at the 95th percentile.
 const MEDIAN_GOAL_MS = 20;
@@ -26,9 +41,10 @@ const P95_GOAL_MS = 35;
 // The big drum (instrument 6) strikes at these MusicPositions in the first 30 s.
 const DRUM_ROWS = [48, 52, 106, 121];
 
-async function startRecorded(browser, url, keepSamples = false) {
+async function startRecorded(browser, url, keepSamples = false, initScript = null) {
     const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
     await page.addInitScript(syncRecorder);
+    if (initScript) await page.addInitScript(initScript);
     if (keepSamples) await page.addInitScript(() => { window.__sync.keepSamples = true; });
     page.consoleErrors = [];
     page.on("pageerror", error => page.consoleErrors.push(String(error)));
@@ -77,13 +93,14 @@ const cases = {
         assert.deepEqual(page.consoleErrors, [], "no console error");
     },
 
-    // Busy loops of 300 ms every 2 s for 20 s: no gap in the scheduled sound,
-    // and from the second frame after each stall on, the picture shows the row
-    // being heard.
+    // A stall while the first sound is mixed, then busy loops of 300 ms every
+    // 2 s for 20 s: no gap in the scheduled sound, and from the second frame
+    // after each loop on, the picture shows the row being heard.
     async stalls(browser, url) {
         const rows = rowSamples(options.modrender, options.module);
-        const page = await startRecorded(browser, url);
+        const page = await startRecorded(browser, url, false, stallSecondBuffer);
         await waitForPosition(page, 10, 60000);
+        assert.ok(await page.evaluate(() => window.__sync.startStall !== undefined), "the page stalled while it mixed");
         await page.evaluate(() => window.__sync.stallPage(10, 300, 2000));
         await page.waitForFunction(() => window.__sync.refreshes.length > 0 &&
                                           window.__sync.refreshes.at(-1)[0] > window.__sync.stalls.at(-1)[1] + 500,
