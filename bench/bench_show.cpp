@@ -1,6 +1,7 @@
 // Speed of the show itself, in one run:
 //  - frames per second of each scene, composed through the offline stand-ins
-//    (no SDL, no presentation) by the frame renderer over a spread of scene times;
+//    (no SDL, no presentation) by the frame renderer over a spread of scene times,
+//    and the same frames' drawing alone (their state worked out beforehand);
 //  - the whole show played by the real timeline at 60 frames per second from
 //    the first row to the music's freeze, as a fraction of its play time;
 //  - the music engine's real-time factor: the whole song through the audio
@@ -88,6 +89,28 @@ void sceneFrames(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(sceneFrames)->DenseRange(1, SCENE_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames' drawing alone: each frame's state worked out from the
+// schedule beforehand, so that a frame is the scene's drawing from the
+// timeline's state and the clock's and music's readings, as the browser's
+// drawing figure counts it (bench/bench_web.mjs compares the two).
+void sceneDrawing(benchmark::State& state)
+{
+    const int scene = int(state.range(0));
+    const ShowSchedule& plan = plan60();
+    std::vector<PreparedFrame> spread;
+    const int first = plan.firstFrame[scene], count = plan.frameCount(scene);
+    for (int i = 0; i < 64; ++i)
+        spread.push_back(prepareShowFrame(plan, {scene, plan.frames[size_t(first + int64_t(count - 1) * i / 63)].d}));
+    drawPreparedFrame(spread[0]);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(drawPreparedFrame(spread[next]));
+        next = (next + 1) % spread.size();
+    }
+    state.SetLabel(SCENE_NAMES[scene]);
+}
+BENCHMARK(sceneDrawing)->DenseRange(1, SCENE_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole show at 60 frames per second: the real scene loops, every frame composed.
 void wholeShow(benchmark::State& state)

@@ -7,10 +7,13 @@
 // Figures: per scene the median and 95th percentile of a frame's work in the
 // browser (from the display refresh that let the frame start to the moment it
 // was presented: drawing, and putting the pixels on the canvas) and the median
-// of its drawing alone, measured over the whole show played in real time; the
-// desktop's time per frame of the same scene (bench_show: frames composed
-// through the offline stand-ins, drawing without presenting; its CPU time),
-// compared with the browser's drawing; the time from the start click to the
+// of its drawing alone (from the frame loop's check after the previous frame to
+// the composed frame: the loop's clock reading and frame record, and the
+// scene's drawing), measured over the whole show played in real time; the
+// desktop's time per frame of the same scenes' drawing (bench_show's
+// sceneDrawing: the frames' state worked out beforehand, the drawing through
+// the offline stand-ins, without presenting; its CPU time), compared with the
+// browser's drawing; the time from the start click to the
 // first frame on the canvas (the median of five fresh page loads); the page's
 // weight over the wire (gzip -9).
 // The page is served cross-origin isolated (COOP and COEP headers, as
@@ -22,7 +25,7 @@
 // when one is missed.
 
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -45,27 +48,34 @@ function percentile(sorted, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
-// Desktop: milliseconds per composed frame of each scene (bench_show).
+// Desktop: milliseconds per frame of each scene's drawing (bench_show's
+// sceneDrawing: the frames' state worked out beforehand, as the browser's
+// drawing figure starts after the frame loop's own bookkeeping).
 function desktopFigures() {
     const out = join(mkdtempSync(join(tmpdir(), "bench-web-")), "scenes.json");
     // Only the scene runs: its summary of the other goals does not matter here.
-    spawnSync(benchShow, ["--benchmark_filter=^sceneFrames/", `--benchmark_out=${out}`, "--benchmark_out_format=json"],
-              { stdio: "ignore" });
+    // With them, the composed frames (sceneFrames: the frame renderer's own
+    // work from the schedule included), shown beside for comparison.
+    spawnSync(benchShow, ["--benchmark_filter=^scene(Drawing|Frames)/", `--benchmark_out=${out}`,
+                          "--benchmark_out_format=json"], { stdio: "ignore" });
     const report = JSON.parse(readFileSync(out, "utf8"));
-    const perScene = [];
+    const perScene = [], composed = [];
     for (const run of report.benchmarks) {
-        const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
+        const [, kind, scene] = /scene(Drawing|Frames)\/(\d+)/.exec(run.name);
         const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
         // CPU time: on a shared machine the wall-clock mean counts the waits
         // for a core, which the browser's medians mostly leave out.
-        perScene[scene] = run.cpu_time * scale;
+        (kind === "Drawing" ? perScene : composed)[Number(scene)] = run.cpu_time * scale;
     }
+    perScene.composed = composed;
     return perScene;
 }
 
+// --chromium-args "..." adds switches (e.g. --js-flags=... to try V8's options).
 const launch = () => chromium.launch({
     executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+           ...(args["chromium-args"] ? args["chromium-args"].split(" ") : [])],
 });
 
 async function startShow(browser, url) {
@@ -96,6 +106,8 @@ try {
     const page = await startShow(browser, server.url);
     await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 400000, polling: 1000 });
     samples = await page.evaluate(() => ceremony.stats.frameWork);
+    if (args.samples)  // --samples PATH keeps every frame's figures, in order, as JSON
+        writeFileSync(args.samples, JSON.stringify(samples));
 } finally {
     await browser.close();
     await server.stop();
@@ -105,17 +117,23 @@ firstFrames.sort((a, b) => a - b);
 const goals = [];
 console.log("milliseconds per frame: the browser's work (draw and present) median and p95, of it drawing alone (median),");
 console.log("the desktop's drawing (bench_show, CPU time), and the ratio of the two drawings; goals: p95 <= 4 ms, ratio <= 1.5");
-console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames");
+console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames" +
+            "   (from the refresh / composed frame)");
 for (let scene = 1; scene <= 8; ++scene) {
     const rows = samples.filter(([position]) => sceneOf(position) === scene);
     const work = rows.map(r => r[1]).sort((a, b) => a - b);
     const drawing = rows.map(r => r[2]).sort((a, b) => a - b);
     const median = percentile(work, 0.5), p95 = percentile(work, 0.95), draw = percentile(drawing, 0.5);
     const ratio = draw / desktop[scene];
+    // Beside it, for comparison only: the browser from the refresh to the
+    // composed frame against bench_show's whole composed frame.
+    const fromRefresh = percentile(rows.map(r => r[3]).sort((a, b) => a - b), 0.5);
+    const composed = desktop.composed[scene];
     const met = p95 <= 4 && ratio <= 1.5;
     console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(3).padStart(12)} ${p95.toFixed(3).padStart(6)} ` +
                 `${draw.toFixed(3).padStart(9)} ${desktop[scene].toFixed(3).padStart(17)} ${ratio.toFixed(2).padStart(19)} ` +
-                `${String(work.length).padStart(8)}  ${met ? "ok" : "MISSED"}`);
+                `${String(work.length).padStart(8)}  ${met ? "ok" : "MISSED"}` +
+                `   (${fromRefresh.toFixed(3)} / ${composed.toFixed(3)} = ${(fromRefresh / composed).toFixed(2)})`);
     goals.push([`scene ${scene} p95 <= 4 ms`, p95 <= 4]);
     goals.push([`scene ${scene} browser drawing within 1.5 x desktop`, ratio <= 1.5]);
 }
@@ -139,7 +157,7 @@ process.exitCode = goals.every(([, ok]) => ok) ? 0 : 1;
 async function syncFigures() {
     const sync = await import(new URL("../tests/web/sync_measure.mjs", import.meta.url));
     const rows = sync.rowSamples(args.modrender || "build/tools/modrender/modrender", args.module || "data/music/ceremony.mod");
-    const server = await serve(pageDir);
+    const server = await servePage(pageDir);
     const browser = await launch();
     const results = [];
     try {
@@ -167,7 +185,7 @@ async function syncFigures() {
         }
     } finally {
         await browser.close();
-        server.stop();
+        await server.stop();
     }
     console.log("");
     console.log("sound after picture, ms (a row's sound heard less its first frame on the screen), first 32 s of the song");
