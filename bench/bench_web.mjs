@@ -25,7 +25,7 @@
 // when one is missed.
 
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -56,16 +56,21 @@ function desktopFigures() {
     // Only the scene runs: its summary of the other goals does not matter here.
     // With them, the composed frames (sceneFrames: the frame renderer's own
     // work from the schedule included), shown beside for comparison.
-    spawnSync(benchShow, ["--benchmark_filter=^scene(Drawing|Frames)/", `--benchmark_out=${out}`,
-                          "--benchmark_out_format=json"], { stdio: "ignore" });
+    // Five runs of each, the fastest counted: other work on this shared machine
+    // only ever slows a run down, and a single run moved by a third.
+    spawnSync(benchShow, ["--benchmark_filter=^scene(Drawing|Frames)/", "--benchmark_repetitions=5",
+                          `--benchmark_out=${out}`, "--benchmark_out_format=json"], { stdio: "ignore" });
     const report = JSON.parse(readFileSync(out, "utf8"));
     const perScene = [], composed = [];
     for (const run of report.benchmarks) {
+        if (run.run_type === "aggregate")
+            continue;
         const [, kind, scene] = /scene(Drawing|Frames)\/(\d+)/.exec(run.name);
         const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
         // CPU time: on a shared machine the wall-clock mean counts the waits
         // for a core, which the browser's medians mostly leave out.
-        (kind === "Drawing" ? perScene : composed)[Number(scene)] = run.cpu_time * scale;
+        const list = kind === "Drawing" ? perScene : composed;
+        list[Number(scene)] = Math.min(list[Number(scene)] ?? Infinity, run.cpu_time * scale);
     }
     perScene.composed = composed;
     return perScene;
@@ -90,7 +95,10 @@ async function startShow(browser, url) {
     return page;
 }
 
-const weight = readdirSync(pageDir).reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
+// What a first play fetches: the page and the program (the pictures beside them
+// are compressed already; the .gz and .br copies are the same files again).
+const weight = ["index.html", "ceremony.js", "ceremony.wasm"]
+    .reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
 const desktop = desktopFigures();
 
 const server = await servePage(pageDir);
@@ -106,8 +114,8 @@ try {
     const page = await startShow(browser, server.url);
     await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 400000, polling: 1000 });
     samples = await page.evaluate(() => ceremony.stats.frameWork);
-    if (args.samples)  // --samples PATH keeps every frame's figures, in order, as JSON
-        writeFileSync(args.samples, JSON.stringify(samples));
+    if (args.samples)  // --samples PATH keeps every frame's figures, in order, and the desktop's, as JSON
+        writeFileSync(args.samples, JSON.stringify({ frames: samples, desktop, composed: desktop.composed }));
 } finally {
     await browser.close();
     await server.stop();
@@ -127,7 +135,7 @@ for (let scene = 1; scene <= 8; ++scene) {
     const ratio = draw / desktop[scene];
     // Beside it, for comparison only: the browser from the refresh to the
     // composed frame against bench_show's whole composed frame.
-    const fromRefresh = percentile(rows.map(r => r[3]).sort((a, b) => a - b), 0.5);
+    const fromRefresh = rows.length && rows[0].length > 3 ? percentile(rows.map(r => r[3]).sort((a, b) => a - b), 0.5) : NaN;
     const composed = desktop.composed[scene];
     const met = p95 <= 4 && ratio <= 1.5;
     console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(3).padStart(12)} ${p95.toFixed(3).padStart(6)} ` +

@@ -26,9 +26,9 @@ target_link_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # WebAssembly's 128-bit vectors (every current browser has them): the loops
-# over pixels vectorise as they do for the desktop's SSE2. -msse2 lets the
-# blends' SSE2 path compile too: emscripten's SSE2 header maps it onto them.
-add_compile_options(-msimd128 -msse2)
+# over pixels vectorise as they do for the desktop's SSE2, and the effects'
+# own WebAssembly paths use them.
+add_compile_options(-msimd128)
 
 # The page's optimisation, its own (the desktop's stays -O2): the level for
 # compiling and for emcc's link-time passes (binaryen), and whether the link

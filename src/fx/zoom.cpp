@@ -32,61 +32,51 @@ public:
     explicit RowStart(int w) : from(shareFor(255 - w)), to(shareFor(w)) {}
 
     // Pixels 0.. of the row in fours, moving u and v on; returns how many.
-    // The four texels' places are worked out on vectors too: the from
-    // texture's byte offset 4 x (((v >> 16) & 255) x 256 + ((u >> 16) & 255)),
-    // the to texture's the same of u >> 8 and v >> 8, each as two shifted
-    // and masked words.
     int draw(uint32_t* out, int width, const unsigned char* fromTexture, const unsigned char* toTexture,
              uint32_t& u, uint32_t& v, uint32_t du, uint32_t dv) const
     {
-        if (width < 4)
-            return 0;
-        v128_t us = wasm_u32x4_make(u, u + du, u + 2 * du, u + 3 * du);
-        v128_t vs = wasm_u32x4_make(v, v + dv, v + 2 * dv, v + 3 * dv);
-        const v128_t uStep = wasm_i32x4_splat(int32_t(4 * du)), vStep = wasm_i32x4_splat(int32_t(4 * dv));
-        const v128_t rowMask = wasm_i32x4_splat(0x3FC00), columnMask = wasm_i32x4_splat(0x3FC);
         int x = 0;
         for (; x + 4 <= width; x += 4) {
-            const v128_t at = wasm_v128_or(wasm_v128_and(wasm_u32x4_shr(vs, 6), rowMask),
-                                           wasm_v128_and(wasm_u32x4_shr(us, 14), columnMask));
-            const v128_t bt = wasm_v128_or(wasm_v128_and(wasm_i32x4_shl(vs, 2), rowMask),
-                                           wasm_v128_and(wasm_u32x4_shr(us, 6), columnMask));
-            v128_t a = wasm_v128_load32_zero(fromTexture + wasm_u32x4_extract_lane(at, 0));
-            v128_t b = wasm_v128_load32_zero(toTexture + wasm_u32x4_extract_lane(bt, 0));
-            a = wasm_v128_load32_lane(fromTexture + wasm_u32x4_extract_lane(at, 1), a, 1);
-            b = wasm_v128_load32_lane(toTexture + wasm_u32x4_extract_lane(bt, 1), b, 1);
-            a = wasm_v128_load32_lane(fromTexture + wasm_u32x4_extract_lane(at, 2), a, 2);
-            b = wasm_v128_load32_lane(toTexture + wasm_u32x4_extract_lane(bt, 2), b, 2);
-            a = wasm_v128_load32_lane(fromTexture + wasm_u32x4_extract_lane(at, 3), a, 3);
-            b = wasm_v128_load32_lane(toTexture + wasm_u32x4_extract_lane(bt, 3), b, 3);
+            v128_t a = wasm_v128_load32_zero(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255));
+            v128_t b = wasm_v128_load32_zero(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255));
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 1);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 1);
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 2);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 2);
+            u += du, v += dv;
+            a = wasm_v128_load32_lane(texel(fromTexture, (u >> 16) & 255, (v >> 16) & 255), a, 3);
+            b = wasm_v128_load32_lane(texel(toTexture, (u >> 8) & 255, (v >> 8) & 255), b, 3);
+            u += du, v += dv;
             wasm_v128_store(out + x, mixFour(a, b));
-            us = wasm_i32x4_add(us, uStep);
-            vs = wasm_i32x4_add(vs, vStep);
         }
-        u = wasm_u32x4_extract_lane(us, 0);
-        v = wasm_u32x4_extract_lane(vs, 0);
         return x;
     }
 
 private:
+    // The multiplier m = 256 high + low in two halves: a byte's two products
+    // with them fit 16 bits, and (a x m) >> 16 = (a x high + ((a x low) >> 8)) >> 8
+    // (fx/blend.cpp has the reasoning).
     struct Share {
-        v128_t multiplier;
+        v128_t high, low;
         v128_t keep;  // all ones for k = 255
     };
 
     static Share shareFor(int k)
     {
         if (k >= 255)
-            return {wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
-        return {wasm_i16x8_splat(int16_t((k * 65536 + 254) / 255)), wasm_i16x8_splat(0)};
+            return {wasm_i16x8_splat(0), wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
+        const int m = (k * 65536 + 254) / 255;
+        return {wasm_i16x8_splat(int16_t(m >> 8)), wasm_i16x8_splat(int16_t(m & 255)), wasm_i16x8_splat(0)};
     }
 
     // The shares of eight bytes widened to 16 bits.
     static v128_t share(v128_t bytes, const Share& s)
     {
-        const v128_t lo = wasm_u32x4_extmul_low_u16x8(bytes, s.multiplier);
-        const v128_t hi = wasm_u32x4_extmul_high_u16x8(bytes, s.multiplier);
-        return wasm_i16x8_add(wasm_i16x8_shuffle(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15), wasm_v128_and(bytes, s.keep));
+        const v128_t low = wasm_u16x8_shr(wasm_i16x8_mul(bytes, s.low), 8);
+        const v128_t scaled = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(bytes, s.high), low), 8);
+        return wasm_i16x8_add(scaled, wasm_v128_and(bytes, s.keep));
     }
 
     // Four pixels from the two textures' four texels each; the top byte is 0.
