@@ -1,6 +1,8 @@
 // Speed of the show itself, in one run:
 //  - frames per second of each scene, composed through the offline stand-ins
-//    (no SDL, no presentation) by the frame renderer over a spread of scene times;
+//    (no SDL, no presentation) by the frame renderer over a spread of scene times,
+//    and the same frames' drawing alone (their state worked out beforehand),
+//    back to back and paced one per 1/60 s as the show draws them;
 //  - the whole show played by the real timeline at 60 frames per second from
 //    the first row to the music's freeze, as a fraction of its play time;
 //  - the music engine's real-time factor: the whole song through the audio
@@ -35,6 +37,7 @@
 #include <ctime>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame_render.h"
@@ -88,6 +91,65 @@ void sceneFrames(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(sceneFrames)->DenseRange(1, SCENE_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames' drawing alone: each frame's state worked out from the
+// schedule beforehand, so that a frame is the scene's drawing from the
+// timeline's state and the clock's and music's readings, as the browser's
+// drawing figure counts it (bench/bench_web.mjs compares the two).
+void sceneDrawing(benchmark::State& state)
+{
+    const int scene = int(state.range(0));
+    const ShowSchedule& plan = plan60();
+    std::vector<PreparedFrame> spread;
+    const int first = plan.firstFrame[scene], count = plan.frameCount(scene);
+    for (int i = 0; i < 64; ++i)
+        spread.push_back(prepareShowFrame(plan, {scene, plan.frames[size_t(first + int64_t(count - 1) * i / 63)].d}));
+    drawPreparedFrame(spread[0]);
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(drawPreparedFrame(spread[next]));
+        next = (next + 1) % spread.size();
+    }
+    state.SetLabel(SCENE_NAMES[scene]);
+}
+BENCHMARK(sceneDrawing)->DenseRange(1, SCENE_COUNT)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same drawing paced as the show paces it: one frame every 1/60 s, the
+// processor idle in between, each frame's wall-clock time (median in the
+// counter median_ms). Drawn back to back the frames find the pictures, tables
+// and the code itself in the caches; one per display refresh, as the show and
+// the browser's page draw them, they do not: on this machine that takes a
+// frame 1.5 to 2 times as long (bench/bench_web.mjs compares the browser's
+// drawing with this figure, the like for like).
+void sceneDrawingPaced(benchmark::State& state)
+{
+    const int scene = int(state.range(0));
+    const ShowSchedule& plan = plan60();
+    constexpr int FRAMES = 90;
+    std::vector<PreparedFrame> spread;
+    const int first = plan.firstFrame[scene], count = plan.frameCount(scene);
+    for (int i = 0; i < FRAMES; ++i)
+        spread.push_back(
+            prepareShowFrame(plan, {scene, plan.frames[size_t(first + int64_t(count - 1) * i / (FRAMES - 1))].d}));
+    drawPreparedFrame(spread[0]);
+    std::vector<double> seconds;
+    auto due = std::chrono::steady_clock::now();
+    size_t next = 0;
+    for (auto _ : state) {
+        due += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(due);
+        const auto begin = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(drawPreparedFrame(spread[next]));
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(s);
+        seconds.push_back(s);
+        next = (next + 1) % spread.size();
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.counters["median_ms"] = seconds.empty() ? 0.0 : 1000 * seconds[seconds.size() / 2];
+    state.SetLabel(SCENE_NAMES[scene]);
+}
+BENCHMARK(sceneDrawingPaced)->DenseRange(1, SCENE_COUNT)->Iterations(90)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole show at 60 frames per second: the real scene loops, every frame composed.
 void wholeShow(benchmark::State& state)

@@ -2,27 +2,37 @@
 // Playwright) on this machine, beside the desktop figures of the same scenes
 // from bench_show in the same run.
 //
-//   node bench/bench_web.mjs --page build-web/page --bench-show build/bench/bench_show
+//   node bench/bench_web.mjs --page build-web/page --bench-page build-web/show/bench_page \
+//       --bench-show build/bench/bench_show
 //
-// Figures: per scene the median and 95th percentile of a frame's work in the
-// browser (from the display refresh that let the frame start to the moment it
-// was presented: drawing, and putting the pixels on the canvas) and the median
-// of its drawing alone, measured over the whole show played in real time; the
-// desktop's time per frame of the same scene (bench_show: frames composed
-// through the offline stand-ins, drawing without presenting; its CPU time),
-// compared with the browser's drawing; the time from the start click to the
-// first frame on the canvas (the median of five fresh page loads); the page's
-// weight over the wire (gzip -9).
+// Figures: per scene, from the show played in real time in the page, the
+// median and 95th percentile of a frame's work in the browser (from the display
+// refresh that let the frame start to the moment it was presented: drawing, and
+// putting the pixels on the canvas) and the median of its drawing alone (from
+// the frame loop's check after the previous frame to the composed frame: the
+// loop's clock reading and frame record, and the scene's drawing), beside the
+// desktop's drawing of the same scenes paced one frame per 1/60 s as the page
+// draws them (bench_show's sceneDrawingPaced, the median frame's wall-clock
+// time). Then the like for like: the same 64 frames of each scene drawn back to
+// back, their state worked out beforehand, in the same Chromium (web_bench,
+// bench/scene_drawing_page.cpp) and on the desktop (bench_show's sceneDrawing,
+// CPU time, the fastest of five runs), and their ratio. Drawn one frame per
+// display refresh, a frame no longer finds the pictures, tables and code in the
+// caches, and takes 1.5 to 2 times as long on either side: the page's real-time
+// drawing is not compared with a desktop figure drawn back to back (its ratio
+// to it is shown last, for the record). Also: the time from the start click to
+// the first frame on the canvas (the median of five fresh page loads); the
+// page's weight over the wire (gzip -9).
 // The page is served cross-origin isolated (COOP and COEP headers, as
 // tests/web/serve.mjs does), so the browser's clock steps 5 microseconds
 // rather than 100 and the small scenes' medians are not read through a coarse
 // clock. Goals: every scene's 95th percentile of a frame's work at most 4 ms,
-// the browser's drawing within 1.5 x the desktop's per scene, the first frame
+// the browser's drawing back to back within 1.5 x the desktop's per scene, the first frame
 // within 1 s of the click, the page at most 4 MB gzipped. Exits with status 1
 // when one is missed.
 
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { createRequire } from "node:module";
 import { join, resolve } from "node:path";
@@ -36,6 +46,7 @@ const { servePage } = await import(new URL("../tests/web/serve.mjs", import.meta
 const args = {};
 for (let i = 2; i < process.argv.length; i += 2) args[process.argv[i].replace(/^--/, "")] = process.argv[i + 1];
 const pageDir = args.page || "build-web/page";
+const benchPageDir = args["bench-page"] || "build-web/show/bench_page";
 const benchShow = args["bench-show"] || "build/bench/bench_show";
 
 const sceneOf = position => SCENE_LAST.findIndex((last, i) => i > 0 && position <= last);
@@ -45,27 +56,70 @@ function percentile(sorted, p) {
     return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
-// Desktop: milliseconds per composed frame of each scene (bench_show).
+// Desktop: milliseconds per frame of each scene's drawing (bench_show): the
+// frames' state worked out beforehand, as the browser's drawing figure starts
+// after the frame loop's own bookkeeping. Paced (sceneDrawingPaced: one frame
+// every 1/60 s, idle in between, the median frame's wall-clock time) as the
+// page draws them, the like for like; beside it back to back (sceneDrawing,
+// CPU time, the fastest of five runs: other work on this shared machine only
+// ever slows a run down), where every frame finds the caches warm from the one
+// before, and the composed frames (sceneFrames: the frame renderer's own work
+// from the schedule included).
 function desktopFigures() {
-    const out = join(mkdtempSync(join(tmpdir(), "bench-web-")), "scenes.json");
-    // Only the scene runs: its summary of the other goals does not matter here.
-    spawnSync(benchShow, ["--benchmark_filter=^sceneFrames/", `--benchmark_out=${out}`, "--benchmark_out_format=json"],
-              { stdio: "ignore" });
-    const report = JSON.parse(readFileSync(out, "utf8"));
+    const dir = mkdtempSync(join(tmpdir(), "bench-web-"));
+    const run = (filter, extra) => {
+        const out = join(dir, "scenes.json");
+        spawnSync(benchShow, [`--benchmark_filter=${filter}`, ...extra, `--benchmark_out=${out}`,
+                              "--benchmark_out_format=json"], { stdio: "ignore" });
+        return JSON.parse(readFileSync(out, "utf8")).benchmarks.filter(r => r.run_type !== "aggregate");
+    };
+    const paced = [], backToBack = [], composed = [];
+    for (const r of run("^sceneDrawingPaced/", []))
+        paced[Number(/sceneDrawingPaced\/(\d+)/.exec(r.name)[1])] = r.median_ms;
+    for (const r of run("^scene(Drawing|Frames)/", ["--benchmark_repetitions=5"])) {
+        const [, kind, scene] = /scene(Drawing|Frames)\/(\d+)/.exec(r.name);
+        const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[r.time_unit];
+        const list = kind === "Drawing" ? backToBack : composed;
+        list[Number(scene)] = Math.min(list[Number(scene)] ?? Infinity, r.cpu_time * scale);
+    }
+    return { paced, backToBack, composed };
+}
+
+// The browser's drawing back to back (bench/scene_drawing_page.cpp, target
+// web_bench): the same frames as sceneDrawing, drawn one after another in the
+// same Chromium, milliseconds per frame by scene.
+async function browserBackToBack() {
+    const server = await servePage(benchPageDir);
+    const browser = await launch();
     const perScene = [];
-    for (const run of report.benchmarks) {
-        const scene = Number(/sceneFrames\/(\d+)/.exec(run.name)[1]);
-        const scale = { ns: 1e-6, us: 1e-3, ms: 1, s: 1000 }[run.time_unit];
-        // CPU time: on a shared machine the wall-clock mean counts the waits
-        // for a core, which the browser's medians mostly leave out.
-        perScene[scene] = run.cpu_time * scale;
+    try {
+        const page = await browser.newPage();
+        page.on("console", message => {
+            const found = /^scene-drawing (\d+) ([\d.]+)/.exec(message.text());
+            if (found)
+                perScene[Number(found[1])] = Number(found[2]) / 1000;
+        });
+        await page.goto(server.url);
+        const deadline = Date.now() + 300000;
+        while (perScene.filter(x => x !== undefined).length < 8) {
+            if (Date.now() > deadline)
+                throw new Error("the drawing page did not report every scene");
+            await new Promise(resolve => setTimeout(resolve, 200));
+        }
+        if (!await page.evaluate(() => self.crossOriginIsolated))
+            throw new Error("the drawing page is not cross-origin isolated: its clock would step 0.1 ms");
+    } finally {
+        await browser.close();
+        await server.stop();
     }
     return perScene;
 }
 
+// --chromium-args "..." adds switches (e.g. --js-flags=... to try V8's options).
 const launch = () => chromium.launch({
     executablePath: "/usr/bin/chromium",
-    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required"],
+    args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required",
+           ...(args["chromium-args"] ? args["chromium-args"].split(" ") : [])],
 });
 
 async function startShow(browser, url) {
@@ -80,8 +134,17 @@ async function startShow(browser, url) {
     return page;
 }
 
-const weight = readdirSync(pageDir).reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
+// What a first play fetches: the page and the program (the pictures beside them
+// are compressed already; the .gz and .br copies are the same files again).
+const weight = ["index.html", "ceremony.js", "ceremony.wasm"]
+    .reduce((sum, name) => sum + gzipSync(readFileSync(join(pageDir, name)), { level: 9 }).length, 0);
 const desktop = desktopFigures();
+
+// Twice, the faster of the two counted per scene (a fresh browser's first
+// minute on this machine ran up to a third slower).
+const backToBack = [];
+for (let round = 0; round < 2; ++round)
+    (await browserBackToBack()).forEach((ms, scene) => { backToBack[scene] = Math.min(backToBack[scene] ?? Infinity, ms); });
 
 const server = await servePage(pageDir);
 const browser = await launch();
@@ -96,6 +159,8 @@ try {
     const page = await startShow(browser, server.url);
     await page.waitForFunction(() => ceremony.state !== "playing", null, { timeout: 400000, polling: 1000 });
     samples = await page.evaluate(() => ceremony.stats.frameWork);
+    if (args.samples)  // --samples PATH keeps every frame's figures, in order, and the desktop's, as JSON
+        writeFileSync(args.samples, JSON.stringify({ frames: samples, desktop, backToBack }));
 } finally {
     await browser.close();
     await server.stop();
@@ -103,19 +168,26 @@ try {
 
 firstFrames.sort((a, b) => a - b);
 const goals = [];
-console.log("milliseconds per frame: the browser's work (draw and present) median and p95, of it drawing alone (median),");
-console.log("the desktop's drawing (bench_show, CPU time), and the ratio of the two drawings; goals: p95 <= 4 ms, ratio <= 1.5");
-console.log("scene           work median    p95   drawing   desktop drawing   browser / desktop   frames");
+console.log("milliseconds per frame. The show played in real time in the page: the browser's work (draw and present)");
+console.log("median and p95, of it drawing alone (median), and the desktop's drawing paced one frame per 1/60 s (bench_show,");
+console.log("median, wall clock). The same frames drawn back to back: in the browser (web_bench) and on the desktop");
+console.log("(bench_show, CPU time), and their ratio, the like for like. Goals: p95 <= 4 ms, back-to-back ratio <= 1.5.");
+console.log("Last: the page's real-time drawing against the desktop's back to back.");
+console.log("                 real time in the page                               back to back");
+console.log("scene           work median    p95   drawing   desktop paced       browser  desktop  ratio   frames" +
+            "          page / desktop back to back");
 for (let scene = 1; scene <= 8; ++scene) {
     const rows = samples.filter(([position]) => sceneOf(position) === scene);
     const work = rows.map(r => r[1]).sort((a, b) => a - b);
     const drawing = rows.map(r => r[2]).sort((a, b) => a - b);
     const median = percentile(work, 0.5), p95 = percentile(work, 0.95), draw = percentile(drawing, 0.5);
-    const ratio = draw / desktop[scene];
+    const ratio = backToBack[scene] / desktop.backToBack[scene];
     const met = p95 <= 4 && ratio <= 1.5;
     console.log(`${scene} ${SCENE_NAMES[scene].padEnd(10)} ${median.toFixed(3).padStart(12)} ${p95.toFixed(3).padStart(6)} ` +
-                `${draw.toFixed(3).padStart(9)} ${desktop[scene].toFixed(3).padStart(17)} ${ratio.toFixed(2).padStart(19)} ` +
-                `${String(work.length).padStart(8)}  ${met ? "ok" : "MISSED"}`);
+                `${draw.toFixed(3).padStart(9)} ${desktop.paced[scene].toFixed(3).padStart(15)}    ` +
+                `${backToBack[scene].toFixed(3).padStart(10)} ${desktop.backToBack[scene].toFixed(3).padStart(8)} ` +
+                `${ratio.toFixed(2).padStart(6)} ${String(work.length).padStart(8)}  ${(met ? "ok" : "MISSED").padEnd(6)}` +
+                `   ${(draw / desktop.backToBack[scene]).toFixed(2).padStart(10)}`);
     goals.push([`scene ${scene} p95 <= 4 ms`, p95 <= 4]);
     goals.push([`scene ${scene} browser drawing within 1.5 x desktop`, ratio <= 1.5]);
 }
@@ -139,7 +211,7 @@ process.exitCode = goals.every(([, ok]) => ok) ? 0 : 1;
 async function syncFigures() {
     const sync = await import(new URL("../tests/web/sync_measure.mjs", import.meta.url));
     const rows = sync.rowSamples(args.modrender || "build/tools/modrender/modrender", args.module || "data/music/ceremony.mod");
-    const server = await serve(pageDir);
+    const server = await servePage(pageDir);
     const browser = await launch();
     const results = [];
     try {
@@ -167,7 +239,7 @@ async function syncFigures() {
         }
     } finally {
         await browser.close();
-        server.stop();
+        await server.stop();
     }
     console.log("");
     console.log("sound after picture, ms (a row's sound heard less its first frame on the screen), first 32 s of the song");

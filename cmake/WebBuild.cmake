@@ -26,9 +26,9 @@ target_link_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
 add_library(Threads::Threads INTERFACE IMPORTED)
 
 # WebAssembly's 128-bit vectors (every current browser has them): the loops
-# over pixels vectorise as they do for the desktop's SSE2. -msse2 lets the
-# blends' SSE2 path compile too: emscripten's SSE2 header maps it onto them.
-add_compile_options(-msimd128 -msse2)
+# over pixels vectorise as they do for the desktop's SSE2, and the effects'
+# own WebAssembly paths use them.
+add_compile_options(-msimd128)
 
 # The page's optimisation, its own (the desktop's stays -O2): the level for
 # compiling and for emcc's link-time passes (binaryen), and whether the link
@@ -158,6 +158,23 @@ add_custom_command(
 
 list(TRANSFORM page_outputs PREPEND "${SHOW_WEB_PAGE_DIR}/")
 add_custom_target(web_page ALL DEPENDS ceremony ${page_outputs} "${SHOW_WEB_PAGE_DIR}/sw.js")
+
+# The scenes' drawing back to back in the browser, for bench/bench_web.mjs
+# (target web_bench): bench_show's sceneDrawing built with the page's options,
+# through the frame renderer's offline stand-ins, in a page of its own.
+set(SHOW_WEB_BENCH_DIR "${CMAKE_BINARY_DIR}/bench_page")
+add_executable(scene_drawing_page bench/scene_drawing_page.cpp tools/offline/frame_render.cpp
+  tools/offline/offline_show.cpp tools/offline/song_table.cpp)
+target_include_directories(scene_drawing_page PRIVATE "${CMAKE_SOURCE_DIR}/tools/offline")
+target_link_libraries(scene_drawing_page PRIVATE show_core)
+set_target_properties(scene_drawing_page PROPERTIES
+  SUFFIX ".js"
+  UNITY_BUILD OFF
+  RUNTIME_OUTPUT_DIRECTORY "${SHOW_WEB_BENCH_DIR}")
+target_link_options(scene_drawing_page PRIVATE -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864)
+file(WRITE "${SHOW_WEB_BENCH_DIR}/index.html"
+  "<!doctype html><title>Scene drawing</title><script src=\"scene_drawing_page.js\"></script>\n")
+add_custom_target(web_bench DEPENDS scene_drawing_page)
 
 # The unit tests built for WebAssembly (target wasm_tests).
 include(cmake/WebTests.cmake)

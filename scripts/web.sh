@@ -111,7 +111,7 @@ emcmake cmake -S . -B "$OUT/show" -DCMAKE_BUILD_TYPE=Release \
     -DJPEG_INCLUDE_DIR="$JPEG_PREFIX/include" -DJPEG_LIBRARY="$JPEG_PREFIX/lib/libjpeg.a" \
     ${SHOW_WEB_URL:+-DSHOW_WEB_URL="$SHOW_WEB_URL"} \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE_EMULATOR" >/dev/null
-cmake --build "$OUT/show" -j"$(nproc)" --target web_page wasm_tests
+cmake --build "$OUT/show" -j"$(nproc)" --target web_page wasm_tests web_bench
 
 # Precompressed copies beside every compressible file (the pictures are
 # compressed already), remade when the file is newer; each written whole

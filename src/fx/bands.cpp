@@ -7,6 +7,10 @@
 #include "fx/blend.h"
 #include "fx/frame_size.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 BandSpans BandEdges;
 
 namespace {
@@ -20,6 +24,44 @@ inline uint32_t bandTexel(const uint32_t* texture, int u, int v)
 {
     return texture[(v & 255) * BAND_TEXTURE_SIZE + (u & 255)];
 }
+
+// The one place the builds differ: a level span's pixels from x to last, four
+// at a time, before the plain loop takes the rest (returns the first pixel
+// left, with u moved on to it). u is 16.16, one texture row's texel per step.
+#if defined(__wasm_simd128__)
+// WebAssembly, which cannot read a table for several lanes at once: each texel
+// loaded straight into its lane, the shadow, the key and the choice on vectors.
+inline int levelSpanStart(uint32_t* row, int x, int last, const uint32_t* line, int& u, int du, uint32_t key,
+                          bool shadow)
+{
+    if (x + 4 > last + 1)
+        return x;
+    const v128_t keys = wasm_i32x4_splat(int32_t(key));
+    const v128_t halfMask = wasm_i32x4_splat(0x7F7F7F);
+    const v128_t byteMask = wasm_i32x4_splat(255);
+    v128_t us = wasm_i32x4_make(u, u + du, u + 2 * du, u + 3 * du);  // wraps as the int steps do
+    const v128_t step = wasm_i32x4_splat(4 * du);
+    for (; x + 4 <= last + 1; x += 4) {
+        const v128_t at = wasm_v128_and(wasm_u32x4_shr(us, 16), byteMask);
+        v128_t texels = wasm_v128_load32_zero(line + wasm_u32x4_extract_lane(at, 0));
+        texels = wasm_v128_load32_lane(line + wasm_u32x4_extract_lane(at, 1), texels, 1);
+        texels = wasm_v128_load32_lane(line + wasm_u32x4_extract_lane(at, 2), texels, 2);
+        texels = wasm_v128_load32_lane(line + wasm_u32x4_extract_lane(at, 3), texels, 3);
+        const v128_t p = wasm_v128_load(row + x);
+        const v128_t drawn = shadow ? wasm_v128_and(wasm_u32x4_shr(p, 1), halfMask) : texels;
+        wasm_v128_store(row + x, wasm_v128_bitselect(p, drawn, wasm_i32x4_eq(texels, keys)));
+        us = wasm_i32x4_add(us, step);
+    }
+    u = wasm_i32x4_extract_lane(us, 0);
+    return x;
+}
+#else
+// Elsewhere the plain loop draws the whole span.
+inline int levelSpanStart(uint32_t*, int x, int, const uint32_t*, int&, int, uint32_t, bool)
+{
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -103,7 +145,7 @@ void drawBandQuad(uint32_t* target, const int xs[4], const int ys[4], const uint
         };
         if (dv == 0) {  // a level span (every band's): one texture row
             const uint32_t* line = texture + ((v >> 16) & 255) * BAND_TEXTURE_SIZE;
-            for (int x = first; x <= last; ++x, u += du)
+            for (int x = levelSpanStart(row, first, last, line, u, du, key, shadow); x <= last; ++x, u += du)
                 put(x, line[(u >> 16) & 255]);
         } else {
             for (int x = first; x <= last; ++x, u += du, v += dv)

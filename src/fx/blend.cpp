@@ -8,11 +8,10 @@
 #include <immintrin.h>
 #define BLEND_X86 1
 #define BLEND_SSE2 1
-#elif defined(__wasm_simd128__) && defined(__SSE2__)
-// WebAssembly's 128-bit vectors: emscripten's SSE2 header maps each of the
-// operations below onto them, so the browser takes the same 16-byte path.
-#include <emmintrin.h>
-#define BLEND_SSE2 1
+#elif defined(__wasm_simd128__)
+// WebAssembly's 128-bit vectors: a 16-byte path of their own (mixBlocksWasm).
+#include <wasm_simd128.h>
+#define BLEND_WASM 1
 #endif
 
 // Both operations are, per byte, two terms floor(byte x weight / 255) added
@@ -78,6 +77,57 @@ size_t mixBlocksSse2(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t co
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), mixSixteen(va, vb, ma, ka, mb, kb));
     }
     return k;
+}
+#endif
+
+#if defined(BLEND_WASM)
+// WebAssembly has no 16-bit high multiply (emscripten's SSE2 header builds one
+// from two widening multiplies and a shuffle). A byte x times m = 256 mh + ml
+// splits into two products that fit 16 bits, x mh and x ml, both at most
+// 255 x 255, and (x m) >> 16 = (x mh + ((x ml) >> 8)) >> 8 exactly (flooring
+// twice by 256 is flooring once by 65536); the sum stays below 65536.
+struct SplitTerm {
+    v128_t high, low, keep;
+};
+
+inline SplitTerm splitTerm(Term t)
+{
+    return {wasm_i16x8_splat(int16_t(t.multiplier >> 8)), wasm_i16x8_splat(int16_t(t.multiplier & 255)),
+            wasm_i16x8_splat(int16_t(t.keep))};
+}
+
+// One term of eight bytes widened to 16 bits.
+inline v128_t splitShare(v128_t x, const SplitTerm& s)
+{
+    const v128_t low = wasm_u16x8_shr(wasm_i16x8_mul(x, s.low), 8);
+    const v128_t scaled = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(x, s.high), low), 8);
+    return wasm_i16x8_add(scaled, wasm_v128_and(x, s.keep));
+}
+
+// With firstIsByte the first term is the byte itself (weight 255: the
+// overlays, a fade's first frame), which needs no multiply.
+template <bool firstIsByte>
+size_t mixBlocksWasmLoop(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, Term ta, Term tb)
+{
+    const SplitTerm sa = splitTerm(ta), sb = splitTerm(tb);
+    auto first = [&](v128_t x) { return firstIsByte ? x : splitShare(x, sa); };
+    size_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        const v128_t va = wasm_v128_load(a + k), vb = wasm_v128_load(b + k);
+        const v128_t lo = wasm_i16x8_add(first(wasm_u16x8_extend_low_u8x16(va)),
+                                         splitShare(wasm_u16x8_extend_low_u8x16(vb), sb));  // at most 2 x 509
+        const v128_t hi = wasm_i16x8_add(first(wasm_u16x8_extend_high_u8x16(va)),
+                                         splitShare(wasm_u16x8_extend_high_u8x16(vb), sb));
+        wasm_v128_store(out + k, wasm_u8x16_narrow_i16x8(lo, hi));  // saturated to 255
+    }
+    return k;
+}
+
+size_t mixBlocksWasm(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, Term ta, Term tb)
+{
+    if (ta.multiplier == 0 && ta.keep == 0xFFFF)
+        return mixBlocksWasmLoop<true>(a, b, out, count, ta, tb);
+    return mixBlocksWasmLoop<false>(a, b, out, count, ta, tb);
 }
 #endif
 
@@ -155,13 +205,14 @@ size_t mixBlocks(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count,
     }
     return 0;
 }
-#elif defined(BLEND_SSE2)
+#elif defined(BLEND_WASM)
+// In a browser the 16-byte path is WebAssembly's own.
 const BlendPath WIDEST_PATH = BlendPath::Sse2;
 BlendPath currentPath = WIDEST_PATH;
 
 size_t mixBlocks(const uint8_t* a, const uint8_t* b, uint8_t* out, size_t count, Term ta, Term tb)
 {
-    return currentPath == BlendPath::Sse2 ? mixBlocksSse2(a, b, out, count, ta, tb) : 0;
+    return currentPath == BlendPath::Sse2 ? mixBlocksWasm(a, b, out, count, ta, tb) : 0;
 }
 #else
 const BlendPath WIDEST_PATH = BlendPath::Tables;

@@ -16,7 +16,7 @@ void addWeighted(const void* first, const void* second, void* destination, int p
 
 // The widest vector path the processor has is used; tests and benchmarks can
 // choose a narrower one. Every path gives the same bytes. In a browser the
-// widest is Sse2, the same 16-byte path on WebAssembly's vectors.
+// widest is Sse2, a 16-byte path on WebAssembly's vectors.
 enum class BlendPath { Tables, Sse2, Avx2, Avx512 };
 
 // Chooses a path; false (and no change) when the processor lacks it.

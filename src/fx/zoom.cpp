@@ -55,24 +55,28 @@ public:
     }
 
 private:
+    // The multiplier m = 256 high + low in two halves: a byte's two products
+    // with them fit 16 bits, and (a x m) >> 16 = (a x high + ((a x low) >> 8)) >> 8
+    // (fx/blend.cpp has the reasoning).
     struct Share {
-        v128_t multiplier;
+        v128_t high, low;
         v128_t keep;  // all ones for k = 255
     };
 
     static Share shareFor(int k)
     {
         if (k >= 255)
-            return {wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
-        return {wasm_i16x8_splat(int16_t((k * 65536 + 254) / 255)), wasm_i16x8_splat(0)};
+            return {wasm_i16x8_splat(0), wasm_i16x8_splat(0), wasm_i16x8_splat(-1)};
+        const int m = (k * 65536 + 254) / 255;
+        return {wasm_i16x8_splat(int16_t(m >> 8)), wasm_i16x8_splat(int16_t(m & 255)), wasm_i16x8_splat(0)};
     }
 
     // The shares of eight bytes widened to 16 bits.
     static v128_t share(v128_t bytes, const Share& s)
     {
-        const v128_t lo = wasm_u32x4_extmul_low_u16x8(bytes, s.multiplier);
-        const v128_t hi = wasm_u32x4_extmul_high_u16x8(bytes, s.multiplier);
-        return wasm_i16x8_add(wasm_i16x8_shuffle(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15), wasm_v128_and(bytes, s.keep));
+        const v128_t low = wasm_u16x8_shr(wasm_i16x8_mul(bytes, s.low), 8);
+        const v128_t scaled = wasm_u16x8_shr(wasm_i16x8_add(wasm_i16x8_mul(bytes, s.high), low), 8);
+        return wasm_i16x8_add(scaled, wasm_v128_and(bytes, s.keep));
     }
 
     // Four pixels from the two textures' four texels each; the top byte is 0.

@@ -8,6 +8,10 @@
 // shows: a lock does not read the canvas back, and the alpha bytes are ours.
 void prepareCanvasSurface();
 
+// Marks the moment the drawing of the next frame begins: the frame loop's
+// check after a presented frame, the last of the display's calls before it.
+void frameDrawingBegins();
+
 // Marks the moment a frame is composed and its presentation begins.
 void frameComposed();
 

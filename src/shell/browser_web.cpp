@@ -14,6 +14,12 @@ EM_JS(void, prepareCanvasSurfaceJs, (), {
     SDL.defaults.opaqueFrontBuffer = false;
 });
 
+EM_JS(void, frameDrawingBeginsJs, (), {
+    const stats = Module["showStats"];
+    if (stats)
+        stats.drawingFrom = performance.now();
+});
+
 EM_JS(void, frameComposedJs, (), {
     const stats = Module["showStats"];
     if (stats)
@@ -24,11 +30,19 @@ EM_ASYNC_JS(void, waitForDisplayRefreshJs, (unsigned position), {
     const stats = Module["showStats"];
     if (stats) {
         const now = performance.now();
-        // [MusicPosition, the frame's work, of which drawing] in milliseconds
-        if (stats.lastRefresh !== undefined)
-            stats.frameWork.push([position, now - stats.lastRefresh, stats.composedAt - stats.lastRefresh]);
-        else
+        // [MusicPosition, the frame's work, of which drawing, and the time
+        // from the refresh to the composed frame] in milliseconds.
+        // The drawing runs from the frame loop's check after the previous
+        // frame (frameDrawingBegins) to the composed frame: the way back from
+        // the refresh (ASYNCIFY's rewinding, the clocks fixed for the frame,
+        // the queued events) is work, not drawing.
+        if (stats.lastRefresh !== undefined) {
+            const from = stats.drawingFrom > stats.lastRefresh ? stats.drawingFrom : stats.lastRefresh;
+            stats.frameWork.push([position, now - stats.lastRefresh, stats.composedAt - from,
+                                  stats.composedAt - stats.lastRefresh]);
+        } else {
             stats.firstFrameAt = now;
+        }
         stats.frames++;
     }
     const refresh = await new Promise(resolve => requestAnimationFrame(resolve));
@@ -71,6 +85,11 @@ EM_JS(double, nextFrameMomentJs, (), {
 void prepareCanvasSurface()
 {
     prepareCanvasSurfaceJs();
+}
+
+void frameDrawingBegins()
+{
+    frameDrawingBeginsJs();
 }
 
 void frameComposed()

@@ -67,7 +67,9 @@ void presentFrame(const uint32_t* frame)
 int quitRequested()
 {
     takeQueuedEvents();
-    return stopKeyOrButtonHeld() ? 1 : 0;
+    const int stop = stopKeyOrButtonHeld() ? 1 : 0;
+    frameDrawingBegins();
+    return stop;
 }
 
 const Uint8* heldKeys() { return SDL_GetKeyboardState(nullptr); }  // where emscripten's SDL keeps them

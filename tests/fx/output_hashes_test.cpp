@@ -1,4 +1,4 @@
-// The blends', blurs' and texture zoom's outputs over the table of cases in
+// The blends', blurs', texture zoom's, panorama's and bands' outputs over the table of cases in
 // tests/fx/output_hashes.txt, each against the hash kept there. The desktop's
 // tests and the same tests built for WebAssembly (whose 128-bit vector paths
 // the desktop never compiles) check the same lines, so every case's output is
@@ -12,10 +12,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fx/bands.h"
 #include "fx/blend.h"
 #include "fx/blur.h"
+#include "fx/panorama.h"
 #include "fx/zoom.h"
 #include "fx_fixtures.h"
 
@@ -90,6 +93,47 @@ uint64_t runCase(const std::string& effect, const std::vector<long>& n)
         setZoomSize(320, 240);
         return hashWords(out.data(), out.size());
     }
+    if (effect == "panorama") {
+        // t: random layers, about a third of the front carrying its key colour
+        static const auto layers = [] {
+            auto front = randomPixels(size_t(PANORAMA_WIDTH * PANORAMA_HEIGHT), 20);
+            for (size_t i = 0; i < front.size(); ++i)
+                if ((front[i] >> 7) % 3 == 0)
+                    front[i] = front[0];
+            return std::pair{front, randomPixels(size_t(PANORAMA_WIDTH * PANORAMA_HEIGHT), 21)};
+        }();
+        buildPanoramaTables();
+        std::vector<uint32_t> out(size_t(320 * 240) + 8, GUARD);
+        drawPanorama(out.data() + 4, int(n.at(0)), layers.first.data(), layers.second.data());
+        return hashWords(out.data(), out.size());
+    }
+    if (effect == "bandQuad" || effect == "bands") {
+        // bandQuad x0 y0 x1 y1 x2 y2 x3 y3 shadow: one quad over a random picture;
+        // bands t: the whole effect over a random background. Textures with
+        // about a quarter of their texels the key colour.
+        static const auto textures = [] {
+            std::vector<std::vector<uint32_t>> t;
+            for (uint32_t seed = 30; seed < 32; ++seed) {
+                auto texels = randomPixels(size_t(256 * 256), seed);
+                for (size_t i = 0; i < texels.size(); ++i)
+                    if ((texels[i] >> 9) % 4 == 0)
+                        texels[i] = texels[0];
+                t.push_back(texels);
+            }
+            return t;
+        }();
+        const auto background = picture(size_t(320 * 240), 4);
+        std::vector<uint32_t> out(size_t(320 * 240) + 8, GUARD);
+        if (effect == "bands") {
+            drawBands(out.data() + 4, int(n.at(0)), background.data(), textures[0].data(), textures[1].data());
+        } else {
+            std::copy(background.begin(), background.end(), out.begin() + 4);
+            const int xs[4] = {int(n.at(0)), int(n.at(2)), int(n.at(4)), int(n.at(6))};
+            const int ys[4] = {int(n.at(1)), int(n.at(3)), int(n.at(5)), int(n.at(7))};
+            drawBandQuad(out.data() + 4, xs, ys, textures[0].data(), n.at(8) != 0);
+        }
+        return hashWords(out.data(), out.size());
+    }
     ADD_FAILURE() << "unknown effect " << effect;
     return 0;
 }
@@ -130,7 +174,7 @@ TEST(OutputHashes, EveryCaseOfTheTableGivesItsHash)
             effects.push_back(effect);
     }
     EXPECT_EQ(wrong, "") << "cases whose output differs from the table's hash (the lines as they come out here)";
-    EXPECT_EQ(effects.size(), 5u) << "every effect has cases";
+    EXPECT_EQ(effects.size(), 8u) << "every effect has cases";
     EXPECT_GT(cases, 0);
 }
 

@@ -61,17 +61,18 @@ ShowSchedule planShow(int framesPerSecond)
     return plan;
 }
 
-RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& request)
+PreparedFrame prepareShowFrame(const ShowSchedule& schedule, const FrameRequest& request)
 {
     prepareOfflineShow();
-    const int scene = request.scene;
-    const int d = request.d;
+    PreparedFrame out;
+    const int scene = out.scene = request.scene;
+    const int d = out.d = request.d;
 
     // The overlay is turned between the credits and the finale.
     if (overlayPictureTurned() != (scene >= 6))
         turnOverlayPicture();
 
-    TimelineState state;
+    TimelineState& state = out.state;
     std::memcpy(state.start, schedule.start, sizeof state.start);
     state.scene = scene;
     state.d = d;
@@ -81,33 +82,48 @@ RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& 
     if (scene > 3 || (scene == 3 && schedule.blurStart != -1 && schedule.blurStart <= d))
         state.blurStart = schedule.blurStart;
     // The title as the finale's earlier frames have left it.
-    std::memcpy(titleText, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
-    state.title = titleText;
+    std::memcpy(out.title, TITLE_TEXT_INITIAL, TITLE_TEXT_SIZE);
     if (scene >= 6)
         for (int i = schedule.firstFrame[6]; i < schedule.firstFrame[7]; ++i) {
             const ScheduledFrame& f = schedule.frames[size_t(i)];
             if (scene == 6 && f.d >= d)
                 break;
             if (f.d <= 1680)
-                animateTitle(titleText, f.d);
+                animateTitle(out.title, f.d);
         }
 
     const ScheduledFrame* own = findFrame(schedule, scene, d);
-    RenderedFrame out;
-    out.scheduled = own != nullptr;
-    out.micros = own ? own->micros : microsOfTick(schedule.start[scene] + d);
-    out.position = request.hasPosition ? request.position : songPositionAt(out.micros);
-    out.sync = request.hasSync ? request.sync : songBeatAt(out.micros);
+    RenderedFrame& rendered = out.rendered;
+    rendered.pixels = nullptr;
+    rendered.scheduled = own != nullptr;
+    rendered.micros = own ? own->micros : microsOfTick(schedule.start[scene] + d);
+    rendered.position = request.hasPosition ? request.position : songPositionAt(rendered.micros);
+    rendered.sync = request.hasSync ? request.sync : songBeatAt(rendered.micros);
+    return out;
+}
 
-    offline.micros = out.micros;
+const uint32_t* drawPreparedFrame(const PreparedFrame& frame)
+{
+    TimelineState state = frame.state;
+    std::memcpy(titleText, frame.title, TITLE_TEXT_SIZE);
+    state.title = titleText;
+
+    offline.micros = frame.rendered.micros;
     offline.framesPerSecond = 0;  // one frame: the clock stands still
     offline.clockStarted = true;
     offline.clockOrigin = 0;
     offline.fixedMusic = true;
-    offline.position = out.position;
-    offline.instrumentTicks[SYNC_INSTRUMENT] = out.sync;
+    offline.position = frame.rendered.position;
+    offline.instrumentTicks[SYNC_INSTRUMENT] = frame.rendered.sync;
 
-    out.pixels = drawSceneFrame(scene, state, d);
+    return drawSceneFrame(frame.scene, state, frame.d);
+}
+
+RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& request)
+{
+    const PreparedFrame frame = prepareShowFrame(schedule, request);
+    RenderedFrame out = frame.rendered;
+    out.pixels = drawPreparedFrame(frame);
     return out;
 }
 

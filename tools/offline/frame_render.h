@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/show_text.h"
 #include "shell/timeline.h"
 
 struct ScheduledFrame {
@@ -53,6 +54,23 @@ struct RenderedFrame {
 // Composes the frame (prepares the show on first use; turns OverlayPicture to
 // the way it stands in that scene). Changes the offline clock and music.
 RenderedFrame renderShowFrame(const ShowSchedule& schedule, const FrameRequest& request);
+
+// renderShowFrame in its two halves, for drawing the same frame many times
+// (the benchmarks): everything the frame is drawn from, worked out from the
+// schedule once, and the drawing, which sets the offline clock and music to
+// the frame's moment and composes it from a copy of that state (a frame may
+// set a latch or turn the title's letters). Overlay's turn as in
+// renderShowFrame: drawing frames of another scene in between turns it back
+// only through prepareShowFrame.
+struct PreparedFrame {
+    int scene = 1;
+    int d = 0;
+    TimelineState state;
+    char title[TITLE_TEXT_SIZE] = {};
+    RenderedFrame rendered = {};  // all but the pixels
+};
+PreparedFrame prepareShowFrame(const ShowSchedule& schedule, const FrameRequest& request);
+const uint32_t* drawPreparedFrame(const PreparedFrame& frame);
 
 // Draws a frame of a real run again from its record (shell/frame_inputs.h):
 // its scene and scene time, the timeline's state it found, and the readings it
