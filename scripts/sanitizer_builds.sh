@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/compiler_cache.sh
 kinds=("$@")
 [ ${#kinds[@]} -gt 0 ] || kinds=(address thread)
 for kind in "${kinds[@]}"; do
@@ -18,7 +19,7 @@ for kind in "${kinds[@]}"; do
     esac
     cmake -S . -B "$dir" -DSHOW_SANITIZE="$kind" -DCMAKE_BUILD_TYPE=SanitizerRun \
         -DCMAKE_CXX_FLAGS_SANITIZERRUN="-O1 -g1" -DCMAKE_C_FLAGS_SANITIZERRUN="-O1 -g1" \
-        -DSHOW_BUILD_TESTS=OFF -DSHOW_BUILD_BENCH=OFF >/dev/null
+        -DSHOW_BUILD_TESTS=OFF -DSHOW_BUILD_BENCH=OFF "${CACHE_ARGS[@]}" >/dev/null
     # The data converters run during the build, sanitized too; their own
     # leaks at exit are no concern of the show.
     targets=(--target ceremony)

@@ -12,6 +12,8 @@ PACKAGES=(
     xvfb xauth xdotool x11-apps x11-utils openbox wmctrl
     # jq: the check that every test has a time limit reads ctest's listing.
     clang jq
+    # ccache: the compiled objects kept between builds and checkouts.
+    ccache
     xmp libxmp-dev assimp-utils netpbm libjpeg-turbo-progs sox ffmpeg
     # The Debian package and its checks (tests/package; hardening-check is in devscripts).
     dpkg-dev desktop-file-utils appstream lintian man-db devscripts
@@ -38,7 +40,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${SUDO[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+source scripts/compiler_cache.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${CACHE_ARGS[@]}" "$@" >/dev/null
 # SETUP_TARGETS limits the build (show.sh builds only the program).
 # shellcheck disable=SC2086
 cmake --build build -j"$(nproc)" ${SETUP_TARGETS:+--target $SETUP_TARGETS}

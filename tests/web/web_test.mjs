@@ -190,11 +190,14 @@ const cases = {
                     `and presented ${stats.frames} frames in ${seconds.toFixed(1)} s`);
         checkFramesExactly(captured);
         // Ended at the freeze: the sound reached it, and no more than the
-        // buffers mixed ahead of the output (the page's sound queue, a second:
-        // QUEUE_SECONDS in src/sound/sound_device_web.cpp,
-        // and the buffer being filled) went past it.
-        const queuedSeconds = 1.0 + 2048 / 44100;
-        assert.ok(soundSeconds >= songSeconds - 0.05 && soundSeconds <= songSeconds + queuedSeconds + 0.05,
+        // sound mixed ahead of the output went past it: the page's queue, a
+        // second ahead of the audio clock (QUEUE_SECONDS in
+        // src/sound/sound_device_web.cpp), topped up a whole 2048-sample
+        // buffer at a time, plus the output's latency (42 ms in headless
+        // Chromium) and the frames a busy machine takes to see the end, for
+        // which the queue goes on being topped up: a quarter of a second.
+        const queuedSeconds = 1.0 + 2 * 2048 / 44100 + 0.25;
+        assert.ok(soundSeconds >= songSeconds - 0.05 && soundSeconds <= songSeconds + queuedSeconds,
                   `the show ends where its song freezes (${soundSeconds.toFixed(2)} s of sound)`);
         assert.ok(stats.frames / seconds >= 30, "frames kept coming");
         assert.deepEqual(page.consoleErrors, [], "no console error");
