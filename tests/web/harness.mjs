@@ -44,9 +44,9 @@ export async function launchBrowser() {
     });
 }
 
-// A page whose console errors, page errors and console lines are kept.
-export async function openPage(browser, url, viewport = { width: 640, height: 480 }) {
-    const page = await browser.newPage({ viewport });
+// Keeps a page's console lines (consoleLines), and its console errors and
+// page errors (consoleErrors).
+export function keepConsole(page) {
     page.consoleErrors = [];
     page.consoleLines = [];
     page.on("console", message => {
@@ -54,6 +54,12 @@ export async function openPage(browser, url, viewport = { width: 640, height: 48
         if (message.type() === "error") page.consoleErrors.push(message.text());
     });
     page.on("pageerror", error => page.consoleErrors.push(String(error)));
+    return page;
+}
+
+// A page whose console errors, page errors and console lines are kept.
+export async function openPage(browser, url, viewport = { width: 640, height: 480 }) {
+    const page = keepConsole(await browser.newPage({ viewport }));
     await page.goto(url);
     return page;
 }

@@ -15,7 +15,7 @@ import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
 import {
-    expectClosing, holdKey, options, pictureDistances, readState, runCases, servePage,
+    expectClosing, holdKey, keepConsole, options, pictureDistances, readState, runCases, servePage,
 } from "./harness.mjs";
 
 const DESKTOP = { name: "desktop", viewport: { width: 1280, height: 720 } };
@@ -30,14 +30,7 @@ async function openOn(browser, device, url, initScript) {
     const { name, ...settings } = device;
     const context = await browser.newContext(settings);
     if (initScript) await context.addInitScript(initScript);
-    const page = await context.newPage();
-    page.consoleErrors = [];
-    page.consoleLines = [];
-    page.on("console", message => {
-        page.consoleLines.push(message.text());
-        if (message.type() === "error") page.consoleErrors.push(message.text());
-    });
-    page.on("pageerror", error => page.consoleErrors.push(String(error)));
+    const page = keepConsole(await context.newPage());
     await page.goto(url);
     return { context, page };
 }

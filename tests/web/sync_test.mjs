@@ -12,7 +12,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { clickToStart, options, pictureDistances, referenceFrames, runCases, waitForPosition } from "./harness.mjs";
+import { clickToStart, keepConsole, options, pictureDistances, referenceFrames, runCases, waitForPosition } from "./harness.mjs";
 import {
     OUTPUT_RATE, hearing, inStep, onTime, percentile, refreshInterval, rowSamples, sampleHeardAt, soundGaps,
     syncOffsets, syncRecorder, takeRecord,
@@ -46,9 +46,7 @@ async function startRecorded(browser, url, keepSamples = false, initScript = nul
     await page.addInitScript(syncRecorder);
     if (initScript) await page.addInitScript(initScript);
     if (keepSamples) await page.addInitScript(() => { window.__sync.keepSamples = true; });
-    page.consoleErrors = [];
-    page.on("pageerror", error => page.consoleErrors.push(String(error)));
-    page.on("console", message => { if (message.type() === "error") page.consoleErrors.push(message.text()); });
+    keepConsole(page);
     await page.goto(url);
     await clickToStart(page);
     return page;
